@@ -16,11 +16,15 @@ class XServer:
             number += 1
         self.display = f":{number}"
         self.process = subprocess.Popen(
-            ["Xvfb", self.display, "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
+            # -noreset: without it the server resets whenever its last client leaves, and a
+            # client connecting meanwhile is refused.
+            ["Xvfb", self.display, "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp",
+             "-noreset"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Ready once a client gets an answer (the socket file can come before that).
         deadline = time.monotonic() + 10
-        while not os.path.exists(f"/tmp/.X11-unix/X{number}"):
-            if time.monotonic() > deadline:
+        while self.xdotool("getdisplaygeometry") == "":
+            if time.monotonic() > deadline or self.process.poll() is not None:
                 raise RuntimeError("Xvfb did not start")
             time.sleep(0.02)
 
@@ -32,6 +36,10 @@ class XServer:
         found = self.xdotool("search", "--onlyvisible", "--name", name)
         return found.split() if found else []
 
+    def visible_windows_by_class(self, name):
+        found = self.xdotool("search", "--onlyvisible", "--classname", name)
+        return found.split() if found else []
+
     def wait_until(self, condition, timeout=10, what="the condition"):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
@@ -41,7 +49,19 @@ class XServer:
             time.sleep(0.05)
         raise AssertionError(f"timed out waiting for {what}")
 
+    def start_window_manager(self):
+        """openbox, ready to manage windows when this returns; stopped with the server."""
+        env = dict(os.environ, DISPLAY=self.display)
+        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        self.wait_until(lambda: "window id" in subprocess.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True,
+            env=env).stdout, what="the window manager")
+
     def close(self):
+        if getattr(self, "wm", None):
+            self.wm.terminate()
+            self.wm.wait()
         self.process.terminate()
         self.process.wait()
 
