@@ -8,7 +8,7 @@ TITLE = "^自动关机$"
 
 
 class XServer:
-    def __init__(self, width=1280, height=1024):
+    def __init__(self, width=1280, height=1024, white_root=False):
         if not shutil.which("Xvfb") or not shutil.which("xdotool"):
             raise RuntimeError("Xvfb and xdotool are needed")
         number = 60
@@ -19,7 +19,7 @@ class XServer:
             # -noreset: without it the server resets whenever its last client leaves, and a
             # client connecting meanwhile is refused.
             ["Xvfb", self.display, "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp",
-             "-noreset"],
+             "-noreset"] + (["-wr"] if white_root else []),
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         # Ready once a client gets an answer (the socket file can come before that).
         deadline = time.monotonic() + 10

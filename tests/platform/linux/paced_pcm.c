@@ -3,7 +3,9 @@
  *     pcm_type.paced { lib "/absolute/path/libasound_module_pcm_paced.so" }
  *     pcm.!default { type paced }
  * If the environment names a file in PACED_PCM_LOG, the CLOCK_MONOTONIC time (in nanoseconds)
- * of every first transfer after a prepare is appended to it, one line each. */
+ * of every first transfer after a prepare is appended to it, one line each. If PACED_PCM_CAPTURE
+ * names a folder, the samples taken are appended to out_RATE_CHANNELS_16.raw in it, so a test
+ * hears what was played at the pace of playback. */
 #include <alsa/asoundlib.h>
 #include <alsa/pcm_external.h>
 #include <stdint.h>
@@ -58,11 +60,25 @@ static snd_pcm_sframes_t paced_pointer(snd_pcm_ioplug_t* io) {
   return (snd_pcm_sframes_t)(frames % io->buffer_size);
 }
 
+static void capture(snd_pcm_ioplug_t* io, const snd_pcm_channel_area_t* areas,
+                    snd_pcm_uframes_t offset, snd_pcm_uframes_t size) {
+  const char* folder = getenv("PACED_PCM_CAPTURE");
+  char path[4096];
+  FILE* f;
+  if (!folder || !*folder) return;
+  snprintf(path, sizeof path, "%s/out_%u_%u_16.raw", folder, io->rate, io->channels);
+  f = fopen(path, "ab");
+  if (!f) return;
+  /* One interleaved area: the frames lie one after the other from the first channel's address. */
+  fwrite((const char*)areas[0].addr + (areas[0].first + offset * areas[0].step) / 8,
+         2u * io->channels, size, f);
+  fclose(f);
+}
+
 static snd_pcm_sframes_t paced_transfer(snd_pcm_ioplug_t* io, const snd_pcm_channel_area_t* areas,
                                         snd_pcm_uframes_t offset, snd_pcm_uframes_t size) {
   paced_t* p = io->private_data;
-  (void)areas;
-  (void)offset;
+  capture(io, areas, offset, size);
   if (!p->logged) {
     const char* log = getenv("PACED_PCM_LOG");
     p->logged = 1;
