@@ -232,7 +232,7 @@ class Program:
         self.click_at(x, y, times, button)
 
     def click_at(self, x, y, times=1, button=1):
-        arguments = ["mousemove", "--sync", str(x), str(y), "click"]
+        arguments = ["mousemove", str(x), str(y), "click"]
         if times > 1:
             arguments += ["--repeat", str(times), "--delay", "25"]
         self.x.xdotool(*arguments, str(button))

@@ -245,6 +245,11 @@ class WaysOutTest(Journey):
         self.main_window_gone_at_thanks()
         self.thanks_once_then_exit()
 
+    def test_close_command_of_the_window_manager(self):
+        self.program.key("alt+F4")  # openbox's Close
+        self.main_window_gone_at_thanks()
+        self.thanks_once_then_exit()
+
     def test_exit_from_the_tray_menu(self):
         self.program.choose_from_tray("退出")
         self.program.answer("提示：", r"是\(Y\)|是")
