@@ -1,18 +1,22 @@
 #!/usr/bin/env python3
-"""Draws the program icon: a clock face with a red power badge, 32 x 32 pixels, 256 colours.
+"""Draws the program icon: a clock face with a red power badge.
 
-Writes an indexed PNG (a palette of at most 256 entries with per-entry transparency). Uses only
-the standard library and gives the same bytes on every run:
+The program embeds the 32 x 32 icon, an indexed PNG in 256 colours (a palette with per-entry
+transparency). The desktop's icon theme gets the same design at 48, 64 and 128 pixels as RGBA
+PNGs. Uses only the standard library and gives the same bytes on every run:
 
-    resources/make_icon.py resources/autoshutdown.png
+    resources/make_icon.py resources
+writes resources/autoshutdown.png and resources/icons/autoshutdown-{48,64,128}.png.
 """
 import math
+import os
 import struct
 import sys
 import zlib
 
-SIZE = 32
-SCALE = 8  # supersampling per axis
+DESIGN = 32  # the design's own square; larger icons sample it more finely
+SCALE = 8  # supersampling per axis and pixel
+THEME_SIZES = (48, 64, 128)
 
 
 def blend(dst, src):
@@ -72,15 +76,16 @@ def sample(x, y):
     return colour
 
 
-def render():
+def render(size):
+    unit = DESIGN / size  # design units per pixel
     pixels = []
-    for py in range(SIZE):
+    for py in range(size):
         row = []
-        for px in range(SIZE):
+        for px in range(size):
             acc = [0.0, 0.0, 0.0, 0.0]
             for sy in range(SCALE):
                 for sx in range(SCALE):
-                    c = sample(px + (sx + 0.5) / SCALE, py + (sy + 0.5) / SCALE)
+                    c = sample((px + (sx + 0.5) / SCALE) * unit, (py + (sy + 0.5) / SCALE) * unit)
                     for i in range(3):
                         acc[i] += c[i] * c[3]
                     acc[3] += c[3]
@@ -111,9 +116,18 @@ def chunk(kind, data):
     return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
 
-def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else "autoshutdown.png"
-    mapped, colours = quantise(render())
+def png(size, colour_type, raw, extra=b""):
+    data = b"\x89PNG\r\n\x1a\n"
+    data += chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, colour_type, 0, 0, 0))
+    data += extra
+    data += chunk(b"IDAT", zlib.compress(raw, 9))
+    data += chunk(b"IEND", b"")
+    return data
+
+
+def indexed_png(pixels):
+    """The embedded icon: a palette of at most 256 colours."""
+    mapped, colours = quantise(pixels)
     # Transparent entries first, so that tRNS can stop at the last one that is not opaque.
     colours.sort(key=lambda c: (c[3] == 255, c))
     index = {c: i for i, c in enumerate(colours)}
@@ -122,16 +136,33 @@ def main():
     alphas = [c[3] for c in colours]
     while alphas and alphas[-1] == 255:
         alphas.pop()
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 3, 0, 0, 0))
-    png += chunk(b"PLTE", palette)
+    extra = chunk(b"PLTE", palette)
     if alphas:
-        png += chunk(b"tRNS", bytes(alphas))
-    png += chunk(b"IDAT", zlib.compress(raw, 9))
-    png += chunk(b"IEND", b"")
-    with open(out, "wb") as f:
-        f.write(png)
-    print(f"{out}: {SIZE}x{SIZE}, {len(colours)} colours")
+        extra += chunk(b"tRNS", bytes(alphas))
+    return png(len(pixels), 3, raw, extra), len(colours)
+
+
+def rgba_png(pixels):
+    """An icon theme's icon: 8-bit RGBA, fully transparent pixels stored as zeros."""
+    raw = b"".join(b"\x00" + b"".join(bytes(p if p[3] else (0, 0, 0, 0)) for p in row)
+                   for row in pixels)
+    return png(len(pixels), 6, raw)
+
+
+def write(path, data, note):
+    with open(path, "wb") as f:
+        f.write(data)
+    print(f"{path}: {note}")
+
+
+def main():
+    folder = sys.argv[1] if len(sys.argv) > 1 else "."
+    data, colours = indexed_png(render(DESIGN))
+    write(os.path.join(folder, "autoshutdown.png"), data, f"{DESIGN}x{DESIGN}, {colours} colours")
+    os.makedirs(os.path.join(folder, "icons"), exist_ok=True)
+    for size in THEME_SIZES:
+        write(os.path.join(folder, "icons", f"autoshutdown-{size}.png"), rgba_png(render(size)),
+              f"{size}x{size}, RGBA")
 
 
 if __name__ == "__main__":

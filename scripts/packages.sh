@@ -10,9 +10,16 @@ BUILD_PACKAGES="cmake g++ make pkg-config qt6-base-dev libqt6test6 libpng-dev li
 RUN_PACKAGES="qt6-qpa-plugins qt6-translations-l10n fonts-arphic-uming"
 # To test: private D-Bus buses with mocked services, and a real X server for the program itself,
 # with a window manager, an XEmbed notification area, the accessibility bus and its Python
-# client (texts read as a screen reader reads them) and ImageMagick's import (screenshots).
+# client (texts read as a screen reader reads them) and ImageMagick's import (screenshots); the
+# checkers of the desktop entry and the AppStream metainfo, and dpkg-shlibdeps for the Debian
+# package.
 TEST_PACKAGES="dbus-daemon python3-dbusmock xvfb xdotool x11-utils openbox trayer at-spi2-core
-  python3-pyatspi imagemagick"
+  python3-pyatspi imagemagick appstream desktop-file-utils dpkg-dev"
+# To build the Debian package (scripts/package): dpkg-shlibdeps finds its library dependencies.
+PACKAGE_PACKAGES="dpkg-dev"
+# To try it on a fresh Debian root (scripts/check-package): debootstrap, and an X server with
+# xdotool outside the root to see the window.
+CHECK_PACKAGES="debootstrap xvfb xdotool"
 
 # ensure_packages PACKAGE... : one apt-get update and one install, only when something is missing.
 ensure_packages() {

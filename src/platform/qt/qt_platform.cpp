@@ -82,6 +82,8 @@ std::unique_ptr<QtPlatform> QtPlatform::Start(const char* programPath) {
     qInstallMessageHandler(previous);
   }
   QApplication::setApplicationName(QStringLiteral("autoshutdown"));
+  // The installed desktop entry: Wayland desktops find the window's launcher and icon by it.
+  QApplication::setDesktopFileName(QStringLiteral(AUTOSHUTDOWN_APP_ID));
   // No display name: Qt would append it to the caption of every window and box.
   QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
   QApplication::setQuitOnLastWindowClosed(false);
