@@ -37,10 +37,9 @@ class Journey(unittest.TestCase):
         self.addCleanup(self.end)
 
     def end(self):
-        if self.program.process.poll() is None:
-            self.assertEqual(self.program.stop(), 0)
-        else:
-            self.program.stop()
+        code = self.program.stop()
+        with open(self.program.log.name, errors="replace") as log:
+            self.assertEqual(code, 0, log.read()[-30000:])
 
     def armed_second(self):
         """A whole second LEAD seconds ahead, with its local time of day."""
