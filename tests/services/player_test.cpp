@@ -181,16 +181,24 @@ class PlayerTest : public QObject {
     QCOMPARE(audio.totalSamples(), std::size_t{0});
   }
 
-  void noDeviceMeansSilenceAndNoProgress() {
+  void noDeviceMeansSilenceAndNoProgressUntilOneIsBack() {
     RecordingAudio audio;
     audio.noDevice = true;
     PlayerSlot slot(audio);
+    const auto pcm = Pcm("mpeg25_l3_8k_mono.mp3");
     services::PlayMp3(slot, 3, {Fixture("mpeg25_l3_8k_mono.mp3")});
     std::this_thread::sleep_for(300ms);
-    QCOMPARE(audio.opens(), 1);  // the passes never advance
+    QCOMPARE(audio.opens(), 1);  // the passes never advance, and nothing spins
     QVERIFY(slot.holdsPlayer());
+    audio.noDevice = false;  // a device is plugged in: the sound comes, from its beginning
+    QVERIFY(audio.waitFor(5s, [](const Devices& d) { return d.size() == 3 && d[2].closed; }));
+    for (const auto& device : audio.devices()) {
+      QVERIFY(device.samples == pcm);
+      QVERIFY(device.drained);
+    }
     services::StopPlayback(slot);
   }
+
 
   void aDeviceBreakingDownEndsThePass() {
     RecordingAudio audio;
