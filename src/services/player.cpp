@@ -96,7 +96,8 @@ class FilePlayback {
     if (!stream) return;  // the file cannot be opened: no event follows
     while (!stop.stop_requested()) {
       Chunk chunk;
-      const Mp3Stream::Status status = stream->next(chunk.format, chunk.samples);
+      const Mp3Stream::Status status = stream->next(chunk.format, chunk.samples, stop);
+      if (status == Mp3Stream::Status::Stopped) return;
       if (status != Mp3Stream::Status::Pcm) {
         chunk.last = true;
         chunk.noStream = status == Mp3Stream::Status::NoStream;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -36,6 +37,34 @@ std::vector<std::int16_t> Pcm(const char* name) {
 }
 
 const std::string kStereo = Fixture("mpeg1_l3_44k_stereo.mp3");
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A file of the head followed by the body repeated up to the size.
+void WriteRepeated(const std::filesystem::path& file, const std::string& head,
+                   const std::string& body, std::size_t size) {
+  std::ofstream out(file, std::ios::binary);
+  out << head;
+  for (std::size_t written = head.size(); written < size; written += body.size())
+    out << body;
+}
+
+class TempFolder {
+ public:
+  explicit TempFolder(const std::string& name)
+      : path_(std::filesystem::temp_directory_path() /
+              ("autoshutdown-" + name + "-" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(path_);
+  }
+  ~TempFolder() { std::filesystem::remove_all(path_); }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 double ProcessCpuSeconds() {
   timespec now{};
@@ -199,7 +228,6 @@ class PlayerTest : public QObject {
     services::StopPlayback(slot);
   }
 
-
   void aDeviceBreakingDownEndsThePass() {
     RecordingAudio audio;
     audio.failAfterSamples = 20000;
@@ -250,6 +278,35 @@ class PlayerTest : public QObject {
       QCOMPARE(audio.devices()[0].samples.size(), std::size_t{16 * 576});
     }
     std::filesystem::remove_all(folder);
+  }
+
+  // A file whose stream is searched for through a long run of frames that are never heard.
+  void aLongSearchThroughAFileEndsAtOnceOnStop_data() {
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<int>("opens");
+    QTest::newRow("16 MB of Layer I") << ""
+                                      << "layer1.mp3" << 0;
+    QTest::newRow("a stream, then 16 MB of another rate") << "mpeg1_l3_44k_stereo.mp3"
+                                                          << "mpeg2_l3_22k_mono.mp3" << 1;
+  }
+  void aLongSearchThroughAFileEndsAtOnceOnStop() {
+    QFETCH(QString, head);
+    QFETCH(QString, body);
+    QFETCH(int, opens);
+    const TempFolder folder("search");
+    const auto file = folder.path() / "long.mp3";
+    WriteRepeated(file, head.isEmpty() ? "" : Bytes(Fixture(qPrintable(head))),
+                  Bytes(Fixture(qPrintable(body))), 16 << 20);
+    RecordingAudio audio;
+    PlayerSlot slot(audio);
+    services::PlayMp3(slot, -1, {file.string()});
+    std::this_thread::sleep_for(200ms);
+    const auto start = std::chrono::steady_clock::now();
+    services::StopPlayback(slot);
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    QVERIFY2(took < 300ms, qPrintable(QString::number(took.count())));
+    QCOMPARE(audio.opens(), opens);
   }
 
   void manyQuickReplacements() {
