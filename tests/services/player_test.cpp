@@ -1,6 +1,7 @@
 // The player slot, its passes and its threads, through a recording output.
 #include <QTest>
 
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -25,8 +26,8 @@ std::string Fixture(const char* name) {
   return std::string(AUTOSHUTDOWN_FIXTURES "/") + name;
 }
 
-std::vector<std::int16_t> Pcm(const char* name) {
-  auto stream = services::Mp3Stream::open(Fixture(name));
+std::vector<std::int16_t> PcmOfFile(const std::string& path) {
+  auto stream = services::Mp3Stream::open(path);
   std::vector<std::int16_t> all;
   services::PcmFormat format;
   std::vector<std::int16_t> samples;
@@ -34,6 +35,10 @@ std::vector<std::int16_t> Pcm(const char* name) {
     all.insert(all.end(), samples.begin(), samples.end());
   }
   return all;
+}
+
+std::vector<std::int16_t> Pcm(const char* name) {
+  return PcmOfFile(Fixture(name));
 }
 
 const std::string kStereo = Fixture("mpeg1_l3_44k_stereo.mp3");
@@ -50,6 +55,30 @@ void WriteRepeated(const std::filesystem::path& file, const std::string& head,
   out << head;
   for (std::size_t written = head.size(); written < size; written += body.size())
     out << body;
+}
+
+bool IsPrefix(const std::vector<std::int16_t>& part, const std::vector<std::int16_t>& whole) {
+  return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
+}
+
+// The ways a ringtone file can change under the player.
+void Change(const std::string& change, const std::filesystem::path& file) {
+  namespace fs = std::filesystem;
+  if (change == "deleted") {
+    fs::remove(file);
+  } else if (change == "cut to half") {
+    fs::resize_file(file, fs::file_size(file) / 2);
+  } else if (change == "cut to nothing") {
+    fs::resize_file(file, 0);
+  } else if (change == "replaced by a folder") {
+    fs::remove(file);
+    fs::create_directory(file);
+  } else if (change == "replaced by a FIFO") {
+    fs::remove(file);
+    mkfifo(file.c_str(), 0644);
+  } else if (change == "chmod 000") {
+    fs::permissions(file, fs::perms::none);
+  }
 }
 
 class TempFolder {
@@ -307,6 +336,92 @@ class PlayerTest : public QObject {
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     QVERIFY2(took < 300ms, qPrintable(QString::number(took.count())));
     QCOMPARE(audio.opens(), opens);
+  }
+
+  // The ringtone is changed on disk between two calls: what is left of it plays; a file that
+  // is gone or cannot be read is silence.
+  void theRingtoneChangedBetweenCalls_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("heard");  // "all", "a part", "nothing"
+    QTest::newRow("deleted") << "deleted"
+                             << "nothing";
+    QTest::newRow("cut to half") << "cut to half"
+                                 << "a part";
+    QTest::newRow("cut to nothing") << "cut to nothing"
+                                    << "nothing";
+    QTest::newRow("replaced by a folder") << "replaced by a folder"
+                                          << "nothing";
+    QTest::newRow("replaced by a FIFO") << "replaced by a FIFO"
+                                        << "nothing";
+    // Root reads a file without any permission.
+    QTest::newRow("chmod 000") << "chmod 000" << (geteuid() == 0 ? "all" : "nothing");
+  }
+  void theRingtoneChangedBetweenCalls() {
+    QFETCH(QString, change);
+    QFETCH(QString, heard);
+    const TempFolder folder("changed");
+    const auto file = folder.path() / "铃声.mp3";
+    std::filesystem::copy_file(kStereo, file);
+    const auto pcm = Pcm("mpeg1_l3_44k_stereo.mp3");
+    RecordingAudio audio;
+    PlayerSlot slot(audio);
+    services::PlayMp3(slot, 1, {file.string()});
+    QVERIFY(audio.waitFor(5s, [](const Devices& d) { return d.size() == 1 && d[0].closed; }));
+    QVERIFY(audio.devices()[0].samples == pcm);
+    Change(change.toStdString(), file);
+    services::PlayMp3(slot, 1, {file.string()});
+    if (heard == "nothing") {
+      std::this_thread::sleep_for(300ms);
+      QCOMPARE(audio.opens(), 1);
+    } else {
+      QVERIFY(audio.waitFor(5s, [](const Devices& d) { return d.size() == 2 && d[1].closed; }));
+      const auto played = audio.devices()[1];
+      QVERIFY(played.drained);
+      QVERIFY(IsPrefix(played.samples, pcm));
+      if (heard == "all") QCOMPARE(played.samples.size(), pcm.size());
+      if (heard == "a part") QVERIFY(!played.samples.empty() && played.samples.size() < pcm.size());
+    }
+    QVERIFY(slot.holdsPlayer());
+    services::StopPlayback(slot);
+  }
+
+  // The ringtone is changed on disk while it plays (count 2): the pass under way plays what
+  // the player has read or can still read, to its end; the next pass finds what is left.
+  void theRingtoneChangedWhilePlaying_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("whole");  // the pass under way plays in full
+    QTest::newRow("deleted") << "deleted" << true;
+    QTest::newRow("replaced by a folder") << "replaced by a folder" << true;
+    QTest::newRow("cut to nothing") << "cut to nothing" << false;
+  }
+  void theRingtoneChangedWhilePlaying() {
+    QFETCH(QString, change);
+    QFETCH(bool, whole);
+    const TempFolder folder("playing");
+    const auto file = folder.path() / "铃声.mp3";
+    // Deleting: a short file, heard to its end. Cutting: 30 s, far more than is read ahead.
+    if (whole) {
+      std::filesystem::copy_file(Fixture("mpeg25_l3_8k_mono.mp3"), file);
+    } else {
+      WriteRepeated(file, "", Bytes(Fixture("mpeg1_l2_48k_stereo.mp3")), 30 * 16128);
+    }
+    const auto pcm = PcmOfFile(file.string());
+    RecordingAudio audio;
+    audio.paced = true;
+    PlayerSlot slot(audio);
+    services::PlayMp3(slot, 2, {file.string()});
+    QVERIFY(audio.waitFor(
+        5s, [](const Devices& d) { return !d.empty() && d[0].samples.size() > 2000; }));
+    Change(change.toStdString(), file);
+    QVERIFY(audio.waitFor(10s, [](const Devices& d) { return d[0].closed; }));
+    std::this_thread::sleep_for(300ms);
+    const Devices devices = audio.devices();
+    QCOMPARE(devices.size(), std::size_t{1});  // the second pass is silent
+    QVERIFY(devices[0].drained);
+    QVERIFY(IsPrefix(devices[0].samples, pcm));
+    if (whole) QCOMPARE(devices[0].samples.size(), pcm.size());
+    if (!whole) QVERIFY(devices[0].samples.size() < pcm.size());
+    services::StopPlayback(slot);
   }
 
   void manyQuickReplacements() {
