@@ -5,29 +5,92 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 
 namespace services {
 namespace {
 
 constexpr std::size_t kProof = 3;  // contiguous agreeing frames before anything is heard
+constexpr std::size_t kReadBuffer = 64 * 1024;
 
 void InitialiseLibrary() {
   static std::once_flag once;
   std::call_once(once, [] { mpg123_init(); });
 }
 
+ssize_t ReadSome(int fd, void* into, std::size_t count) {
+  ssize_t got = 0;
+  do {
+    got = ::read(fd, into, count);
+  } while (got < 0 && errno == EINTR);
+  return got;
+}
+
 }  // namespace
 
+// The decoder reads the file through a buffer of its own: while it searches for a frame,
+// mpg123 reads a byte at a time and steps back, which straight from the file is a system call
+// for every byte. Reading fails once stop is requested, so that no search goes on after it.
 struct Mp3Stream::Decoder {
   mpg123_handle* handle = nullptr;
   int fd = -1;
+  std::stop_token stop;  // of the next() under way
+  std::vector<unsigned char> buffer = std::vector<unsigned char>(kReadBuffer);
+  off_t start = 0;         // the file offset of buffer[0]; the file's own is start + filled
+  std::size_t filled = 0;  // bytes in the buffer
+  std::size_t next = 0;    // the first of them not yet read
+
   ~Decoder() {
     if (handle) {
       mpg123_close(handle);
       mpg123_delete(handle);
     }
     if (fd >= 0) close(fd);
+  }
+
+  static mpg123_ssize_t Read(void* self, void* into, std::size_t count) {
+    auto& decoder = *static_cast<Decoder*>(self);
+    if (decoder.stop.stop_requested()) return -1;
+    if (decoder.next == decoder.filled) {
+      decoder.start += static_cast<off_t>(decoder.filled);
+      decoder.filled = decoder.next = 0;
+      if (count >= decoder.buffer.size()) {  // a large read needs no buffer
+        const ssize_t got = ReadSome(decoder.fd, into, count);
+        if (got > 0) decoder.start += got;
+        return got;
+      }
+      const ssize_t got = ReadSome(decoder.fd, decoder.buffer.data(), decoder.buffer.size());
+      if (got <= 0) return got;
+      decoder.filled = static_cast<std::size_t>(got);
+    }
+    const std::size_t taken = std::min(count, decoder.filled - decoder.next);
+    std::memcpy(into, decoder.buffer.data() + decoder.next, taken);
+    decoder.next += taken;
+    return static_cast<mpg123_ssize_t>(taken);
+  }
+
+  static off_t Seek(void* self, off_t offset, int whence) {
+    auto& decoder = *static_cast<Decoder*>(self);
+    const off_t here = decoder.start + static_cast<off_t>(decoder.next);
+    if (whence == SEEK_CUR) {
+      offset += here;
+      whence = SEEK_SET;
+    }
+    // Within the buffer (a step back while searching, or a look at the position): no call.
+    if (whence == SEEK_SET && offset >= decoder.start &&
+        offset <= decoder.start + static_cast<off_t>(decoder.filled)) {
+      decoder.next = static_cast<std::size_t>(offset - decoder.start);
+      return offset;
+    }
+    const off_t reached = lseek(decoder.fd, offset, whence);
+    if (reached >= 0) {
+      decoder.start = reached;
+      decoder.filled = decoder.next = 0;
+    }
+    return reached;
   }
 };
 
@@ -53,7 +116,11 @@ std::unique_ptr<Mp3Stream> Mp3Stream::open(const std::string& path) {
   for (std::size_t i = 0; i < count; ++i) {
     mpg123_format(decoder->handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
   }
-  if (mpg123_open_fd(decoder->handle, decoder->fd) != MPG123_OK) return nullptr;
+  if (mpg123_replace_reader_handle(decoder->handle, Decoder::Read, Decoder::Seek, nullptr) !=
+          MPG123_OK ||
+      mpg123_open_handle(decoder->handle, decoder.get()) != MPG123_OK) {
+    return nullptr;
+  }
   return std::unique_ptr<Mp3Stream>(new Mp3Stream(std::move(decoder)));
 }
 
@@ -90,11 +157,14 @@ bool Mp3Stream::belongs(const Frame& frame) const {
          frame.format.rate == stream_.rate;
 }
 
-Mp3Stream::Status Mp3Stream::next(PcmFormat& format, std::vector<std::int16_t>& samples) {
+Mp3Stream::Status Mp3Stream::next(PcmFormat& format, std::vector<std::int16_t>& samples,
+                                  std::stop_token stop) {
+  decoder_->stop = stop;
   samples.clear();
   Frame frame;
   while (!accepted_) {
-    if (!decodeFrame(frame)) return Status::NoStream;
+    if (stop.stop_requested()) return Status::Stopped;
+    if (!decodeFrame(frame)) return stop.stop_requested() ? Status::Stopped : Status::NoStream;
     const bool follows =
         !held_.empty() && frame.position == held_.back().position + held_.back().size;
     const bool agrees = !held_.empty() && frame.version == held_.back().version &&
@@ -125,7 +195,8 @@ Mp3Stream::Status Mp3Stream::next(PcmFormat& format, std::vector<std::int16_t>& 
     return Status::Pcm;
   }
   for (;;) {
-    if (!decodeFrame(frame)) return Status::End;
+    if (stop.stop_requested()) return Status::Stopped;
+    if (!decodeFrame(frame)) return stop.stop_requested() ? Status::Stopped : Status::End;
     if (!belongs(frame)) continue;  // garbage met while resyncing
     format = frame.format;
     samples = std::move(frame.samples);

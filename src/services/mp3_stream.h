@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ class Mp3Stream {
     Pcm,       // samples hold the next frames, in format
     End,       // the stream is over (also when the file ends, or breaks off, after the stream)
     NoStream,  // no MPEG audio stream of layer II or III was found
+    Stopped,   // stop was requested before the next PCM was found
   };
 
   // Opens the file (the path's bytes are used as they are); nullptr when it cannot be opened.
@@ -31,8 +33,10 @@ class Mp3Stream {
   Mp3Stream(const Mp3Stream&) = delete;
   Mp3Stream& operator=(const Mp3Stream&) = delete;
 
-  // The next PCM, interleaved: one or more frames of one format.
-  Status next(PcmFormat& format, std::vector<std::int16_t>& samples);
+  // The next PCM, interleaved: one or more frames of one format. A long run of frames that are
+  // never heard (a large file of noise, or of another stream) is searched through here: stop
+  // ends the search between two frames.
+  Status next(PcmFormat& format, std::vector<std::int16_t>& samples, std::stop_token stop = {});
 
  private:
   struct Frame {

@@ -23,6 +23,18 @@ using namespace std::chrono_literals;
 constexpr auto kRetryPause = 250ms;
 // How much decoded sound may wait for the device, in frames (about two seconds at 44.1 kHz).
 constexpr std::size_t kQueuedChunks = 80;
+// Without an output device (none at all, or it went away), one is looked for again this often,
+// so that the sound comes once a device is back.
+constexpr auto kDeviceRetryPause = 1s;
+
+// Sleeps for the time; false when the thread is asked to stop first.
+bool SleepFor(std::chrono::milliseconds time, std::stop_token stop) {
+  std::mutex mutex;
+  std::condition_variable_any never;
+  std::unique_lock lock(mutex);
+  never.wait_for(lock, stop, time, [] { return false; });
+  return !stop.stop_requested();
+}
 
 enum class FileEnd { Completed, Failed };
 
@@ -84,7 +96,8 @@ class FilePlayback {
     if (!stream) return;  // the file cannot be opened: no event follows
     while (!stop.stop_requested()) {
       Chunk chunk;
-      const Mp3Stream::Status status = stream->next(chunk.format, chunk.samples);
+      const Mp3Stream::Status status = stream->next(chunk.format, chunk.samples, stop);
+      if (status == Mp3Stream::Status::Stopped) return;
       if (status != Mp3Stream::Status::Pcm) {
         chunk.last = true;
         chunk.noStream = status == Mp3Stream::Status::NoStream;
@@ -115,9 +128,11 @@ class FilePlayback {
         }
         device.reset();
         format = chunk->format;
-        device = output_.open(format);
-        // No device: silence, and no end is reported, so that the passes do not advance.
-        if (!device) return;
+        // No device: silence, and no end is reported, so that the passes do not advance; the
+        // sound goes on from here once a device is back.
+        while (!(device = output_.open(format))) {
+          if (!SleepFor(kDeviceRetryPause, stop)) return;
+        }
       }
       if (!device->write(chunk->samples, stop)) {
         if (!stop.stop_requested()) ended_(FileEnd::Failed);

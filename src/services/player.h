@@ -13,7 +13,8 @@
 //   guards only the queue of end-of-file events: a worker reports its file's end under it and
 //   never under playbackMutex_, so removal can wait for the workers while holding that one.
 // - Every wait of every thread (a full or empty queue, a busy device, the pause between failed
-//   attempts, the wait for events) ends at once when removal asks its thread to stop.
+//   attempts, the pause before looking for a missing device again, the wait for events, the
+//   search of a long file for its stream) ends at once when removal asks its thread to stop.
 #pragma once
 
 #include <memory>

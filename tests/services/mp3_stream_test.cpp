@@ -130,6 +130,35 @@ class Mp3StreamTest : public QObject {
     QCOMPARE(decoded.end, Mp3Stream::Status::NoStream);
   }
 
+  // Asked to stop, the decoder gives up where it is: before the stream is proven, in the middle
+  // of a stream, and before it searches through noise.
+  void stopEndsDecodingAndSearching_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("chunksFirst");
+    QTest::newRow("a stream, at its start") << "mpeg1_l3_44k_stereo.mp3" << 0;
+    QTest::newRow("a stream, in its middle") << "mpeg1_l3_44k_stereo.mp3" << 5;
+    QTest::newRow("Layer I") << "layer1.mp3" << 0;
+    QTest::newRow("random bytes") << "random.mp3" << 0;
+  }
+  void stopEndsDecodingAndSearching() {
+    QFETCH(QString, file);
+    QFETCH(int, chunksFirst);
+    auto stream = Mp3Stream::open(Fixture(file.toUtf8().constData()));
+    QVERIFY(stream);
+    PcmFormat format;
+    std::vector<std::int16_t> samples;
+    for (int i = 0; i < chunksFirst; ++i)
+      QCOMPARE(stream->next(format, samples), Mp3Stream::Status::Pcm);
+    std::stop_source stop;
+    stop.request_stop();
+    QCOMPARE(stream->next(format, samples, stop.get_token()), Mp3Stream::Status::Stopped);
+    QVERIFY(samples.empty());
+    // Without a stop the decoder goes on from there.
+    const Mp3Stream::Status expected =
+        file.startsWith("mpeg") ? Mp3Stream::Status::Pcm : Mp3Stream::Status::NoStream;
+    QCOMPARE(stream->next(format, samples), expected);
+  }
+
   void unreadableFilesDoNotOpen() {
     QVERIFY(!Mp3Stream::open(Fixture("no-such-file.mp3")));
     QVERIFY(!Mp3Stream::open(""));

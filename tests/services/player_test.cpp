@@ -1,11 +1,13 @@
 // The player slot, its passes and its threads, through a recording output.
 #include <QTest>
 
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -24,8 +26,8 @@ std::string Fixture(const char* name) {
   return std::string(AUTOSHUTDOWN_FIXTURES "/") + name;
 }
 
-std::vector<std::int16_t> Pcm(const char* name) {
-  auto stream = services::Mp3Stream::open(Fixture(name));
+std::vector<std::int16_t> PcmOfFile(const std::string& path) {
+  auto stream = services::Mp3Stream::open(path);
   std::vector<std::int16_t> all;
   services::PcmFormat format;
   std::vector<std::int16_t> samples;
@@ -35,7 +37,63 @@ std::vector<std::int16_t> Pcm(const char* name) {
   return all;
 }
 
+std::vector<std::int16_t> Pcm(const char* name) {
+  return PcmOfFile(Fixture(name));
+}
+
 const std::string kStereo = Fixture("mpeg1_l3_44k_stereo.mp3");
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A file of the head followed by the body repeated up to the size.
+void WriteRepeated(const std::filesystem::path& file, const std::string& head,
+                   const std::string& body, std::size_t size) {
+  std::ofstream out(file, std::ios::binary);
+  out << head;
+  for (std::size_t written = head.size(); written < size; written += body.size())
+    out << body;
+}
+
+bool IsPrefix(const std::vector<std::int16_t>& part, const std::vector<std::int16_t>& whole) {
+  return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
+}
+
+// The ways a ringtone file can change under the player.
+void Change(const std::string& change, const std::filesystem::path& file) {
+  namespace fs = std::filesystem;
+  if (change == "deleted") {
+    fs::remove(file);
+  } else if (change == "cut to half") {
+    fs::resize_file(file, fs::file_size(file) / 2);
+  } else if (change == "cut to nothing") {
+    fs::resize_file(file, 0);
+  } else if (change == "replaced by a folder") {
+    fs::remove(file);
+    fs::create_directory(file);
+  } else if (change == "replaced by a FIFO") {
+    fs::remove(file);
+    mkfifo(file.c_str(), 0644);
+  } else if (change == "chmod 000") {
+    fs::permissions(file, fs::perms::none);
+  }
+}
+
+class TempFolder {
+ public:
+  explicit TempFolder(const std::string& name)
+      : path_(std::filesystem::temp_directory_path() /
+              ("autoshutdown-" + name + "-" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(path_);
+  }
+  ~TempFolder() { std::filesystem::remove_all(path_); }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 double ProcessCpuSeconds() {
   timespec now{};
@@ -181,14 +239,21 @@ class PlayerTest : public QObject {
     QCOMPARE(audio.totalSamples(), std::size_t{0});
   }
 
-  void noDeviceMeansSilenceAndNoProgress() {
+  void noDeviceMeansSilenceAndNoProgressUntilOneIsBack() {
     RecordingAudio audio;
     audio.noDevice = true;
     PlayerSlot slot(audio);
+    const auto pcm = Pcm("mpeg25_l3_8k_mono.mp3");
     services::PlayMp3(slot, 3, {Fixture("mpeg25_l3_8k_mono.mp3")});
     std::this_thread::sleep_for(300ms);
-    QCOMPARE(audio.opens(), 1);  // the passes never advance
+    QCOMPARE(audio.opens(), 1);  // the passes never advance, and nothing spins
     QVERIFY(slot.holdsPlayer());
+    audio.noDevice = false;  // a device is plugged in: the sound comes, from its beginning
+    QVERIFY(audio.waitFor(5s, [](const Devices& d) { return d.size() == 3 && d[2].closed; }));
+    for (const auto& device : audio.devices()) {
+      QVERIFY(device.samples == pcm);
+      QVERIFY(device.drained);
+    }
     services::StopPlayback(slot);
   }
 
@@ -242,6 +307,121 @@ class PlayerTest : public QObject {
       QCOMPARE(audio.devices()[0].samples.size(), std::size_t{16 * 576});
     }
     std::filesystem::remove_all(folder);
+  }
+
+  // A file whose stream is searched for through a long run of frames that are never heard.
+  void aLongSearchThroughAFileEndsAtOnceOnStop_data() {
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<int>("opens");
+    QTest::newRow("16 MB of Layer I") << ""
+                                      << "layer1.mp3" << 0;
+    QTest::newRow("a stream, then 16 MB of another rate") << "mpeg1_l3_44k_stereo.mp3"
+                                                          << "mpeg2_l3_22k_mono.mp3" << 1;
+  }
+  void aLongSearchThroughAFileEndsAtOnceOnStop() {
+    QFETCH(QString, head);
+    QFETCH(QString, body);
+    QFETCH(int, opens);
+    const TempFolder folder("search");
+    const auto file = folder.path() / "long.mp3";
+    WriteRepeated(file, head.isEmpty() ? "" : Bytes(Fixture(qPrintable(head))),
+                  Bytes(Fixture(qPrintable(body))), 16 << 20);
+    RecordingAudio audio;
+    PlayerSlot slot(audio);
+    services::PlayMp3(slot, -1, {file.string()});
+    std::this_thread::sleep_for(200ms);
+    const auto start = std::chrono::steady_clock::now();
+    services::StopPlayback(slot);
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    QVERIFY2(took < 300ms, qPrintable(QString::number(took.count())));
+    QCOMPARE(audio.opens(), opens);
+  }
+
+  // The ringtone is changed on disk between two calls: what is left of it plays; a file that
+  // is gone or cannot be read is silence.
+  void theRingtoneChangedBetweenCalls_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("heard");  // "all", "a part", "nothing"
+    QTest::newRow("deleted") << "deleted"
+                             << "nothing";
+    QTest::newRow("cut to half") << "cut to half"
+                                 << "a part";
+    QTest::newRow("cut to nothing") << "cut to nothing"
+                                    << "nothing";
+    QTest::newRow("replaced by a folder") << "replaced by a folder"
+                                          << "nothing";
+    QTest::newRow("replaced by a FIFO") << "replaced by a FIFO"
+                                        << "nothing";
+    // Root reads a file without any permission.
+    QTest::newRow("chmod 000") << "chmod 000" << (geteuid() == 0 ? "all" : "nothing");
+  }
+  void theRingtoneChangedBetweenCalls() {
+    QFETCH(QString, change);
+    QFETCH(QString, heard);
+    const TempFolder folder("changed");
+    const auto file = folder.path() / "铃声.mp3";
+    std::filesystem::copy_file(kStereo, file);
+    const auto pcm = Pcm("mpeg1_l3_44k_stereo.mp3");
+    RecordingAudio audio;
+    PlayerSlot slot(audio);
+    services::PlayMp3(slot, 1, {file.string()});
+    QVERIFY(audio.waitFor(5s, [](const Devices& d) { return d.size() == 1 && d[0].closed; }));
+    QVERIFY(audio.devices()[0].samples == pcm);
+    Change(change.toStdString(), file);
+    services::PlayMp3(slot, 1, {file.string()});
+    if (heard == "nothing") {
+      std::this_thread::sleep_for(300ms);
+      QCOMPARE(audio.opens(), 1);
+    } else {
+      QVERIFY(audio.waitFor(5s, [](const Devices& d) { return d.size() == 2 && d[1].closed; }));
+      const auto played = audio.devices()[1];
+      QVERIFY(played.drained);
+      QVERIFY(IsPrefix(played.samples, pcm));
+      if (heard == "all") QCOMPARE(played.samples.size(), pcm.size());
+      if (heard == "a part") QVERIFY(!played.samples.empty() && played.samples.size() < pcm.size());
+    }
+    QVERIFY(slot.holdsPlayer());
+    services::StopPlayback(slot);
+  }
+
+  // The ringtone is changed on disk while it plays (count 2): the pass under way plays what
+  // the player has read or can still read, to its end; the next pass finds what is left.
+  void theRingtoneChangedWhilePlaying_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("whole");  // the pass under way plays in full
+    QTest::newRow("deleted") << "deleted" << true;
+    QTest::newRow("replaced by a folder") << "replaced by a folder" << true;
+    QTest::newRow("cut to nothing") << "cut to nothing" << false;
+  }
+  void theRingtoneChangedWhilePlaying() {
+    QFETCH(QString, change);
+    QFETCH(bool, whole);
+    const TempFolder folder("playing");
+    const auto file = folder.path() / "铃声.mp3";
+    // Deleting: a short file, heard to its end. Cutting: 30 s, far more than is read ahead.
+    if (whole) {
+      std::filesystem::copy_file(Fixture("mpeg25_l3_8k_mono.mp3"), file);
+    } else {
+      WriteRepeated(file, "", Bytes(Fixture("mpeg1_l2_48k_stereo.mp3")), 30 * 16128);
+    }
+    const auto pcm = PcmOfFile(file.string());
+    RecordingAudio audio;
+    audio.paced = true;
+    PlayerSlot slot(audio);
+    services::PlayMp3(slot, 2, {file.string()});
+    QVERIFY(audio.waitFor(
+        5s, [](const Devices& d) { return !d.empty() && d[0].samples.size() > 2000; }));
+    Change(change.toStdString(), file);
+    QVERIFY(audio.waitFor(10s, [](const Devices& d) { return d[0].closed; }));
+    std::this_thread::sleep_for(300ms);
+    const Devices devices = audio.devices();
+    QCOMPARE(devices.size(), std::size_t{1});  // the second pass is silent
+    QVERIFY(devices[0].drained);
+    QVERIFY(IsPrefix(devices[0].samples, pcm));
+    if (whole) QCOMPARE(devices[0].samples.size(), pcm.size());
+    if (!whole) QVERIFY(devices[0].samples.size() < pcm.size());
+    services::StopPlayback(slot);
   }
 
   void manyQuickReplacements() {

@@ -56,7 +56,7 @@ class RecordingAudio final : public platform::AudioOutput {
     return changed_.wait_for(lock, limit, [&] { return condition(snapshot()); });
   }
 
-  bool noDevice = false;
+  std::atomic<bool> noDevice = false;       // may change while a player runs
   std::size_t failAfterSamples = SIZE_MAX;  // a device that breaks down
   bool paced = false;                       // writes take as long as the sound lasts
 

@@ -17,7 +17,9 @@ namespace {
 // About a quarter of a second queued in the device: enough to ride out a busy moment, and what
 // a reset drops at once.
 constexpr unsigned kLatencyMicroseconds = 250'000;
-constexpr int kLongestSleepMilliseconds = 20;  // while waiting for the last samples to be heard
+constexpr long kLongestSleepMilliseconds = 20;  // while waiting for the last samples to be heard
+// Between attempts to resume a suspended device that is not back yet.
+constexpr int kResumePauseMilliseconds = 100;
 
 // alsa-lib writes its errors to stderr; the program reports nothing of sound.
 void Quiet(const char*, int, const char*, int, const char*, ...) {}
@@ -54,10 +56,14 @@ class AlsaDevice final : public AudioDevice {
         continue;
       }
       if (written == -EAGAIN) {
-        if (!waitForRoom(-1)) return false;
+        if (!waitForRoom()) return false;
         continue;
       }
-      // An underrun (the decoder fell behind) or a suspended device: recover and go on.
+      if (written == -ESTRPIPE) {
+        if (!resume()) return false;
+        continue;
+      }
+      // An underrun (the decoder fell behind): prepare and go on. Anything else is a failure.
       if (snd_pcm_recover(pcm_, static_cast<int>(written), 1) < 0) return false;
     }
     return true;
@@ -73,10 +79,12 @@ class AlsaDevice final : public AudioDevice {
       if (state == SND_PCM_STATE_XRUN || state == SND_PCM_STATE_SETUP) return true;  // all out
       if (state != SND_PCM_STATE_RUNNING && state != SND_PCM_STATE_DRAINING) return false;
       snd_pcm_sframes_t delay = 0;
-      if (snd_pcm_delay(pcm_, &delay) < 0) return true;
+      const int error = snd_pcm_delay(pcm_, &delay);
+      if (error == -EPIPE) return true;  // played out
+      if (error < 0) return false;
       if (delay <= 0) return true;
-      const long milliseconds = delay * 1000 / format_.rate + 1;
-      if (!waitForRoom(static_cast<int>(std::min<long>(milliseconds, kLongestSleepMilliseconds)))) {
+      // The device has room all along now, so its descriptors would not wait: sleep instead.
+      if (!sleepFor(std::min(delay * 1000 / format_.rate + 1, kLongestSleepMilliseconds))) {
         return false;
       }
     }
@@ -88,17 +96,50 @@ class AlsaDevice final : public AudioDevice {
     [[maybe_unused]] const ssize_t written = ::write(wake_, &one, sizeof one);
   }
 
-  // Waits until the device may take more, the timeout passes (milliseconds, -1: none), or the
-  // writer is asked to stop (false).
-  bool waitForRoom(int timeout) {
+  // Waits until the device may take more or reports an error (true), or the writer is asked to
+  // stop (false). What the descriptors say is translated by the device (a plugin's descriptor
+  // may stay readable until then, which would make the wait return at once, again and again).
+  bool waitForRoom() {
     const int count = snd_pcm_poll_descriptors_count(pcm_);
-    std::vector<pollfd> fds(static_cast<std::size_t>(std::max(count, 0)) + 1);
+    if (count <= 0) return sleepFor(kLongestSleepMilliseconds);
+    std::vector<pollfd> fds(static_cast<std::size_t>(count) + 1);
     fds[0] = {wake_, POLLIN, 0};
-    if (count > 0) snd_pcm_poll_descriptors(pcm_, fds.data() + 1, static_cast<unsigned>(count));
-    if (poll(fds.data(), static_cast<nfds_t>(fds.size()), timeout) < 0 && errno != EINTR) {
-      return false;
+    snd_pcm_poll_descriptors(pcm_, fds.data() + 1, static_cast<unsigned>(count));
+    for (;;) {
+      if (poll(fds.data(), static_cast<nfds_t>(fds.size()), -1) < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      if (fds[0].revents & POLLIN) return false;
+      unsigned short revents = 0;
+      if (snd_pcm_poll_descriptors_revents(pcm_, fds.data() + 1, static_cast<unsigned>(count),
+                                           &revents) < 0) {
+        return true;  // the next write tells what is wrong
+      }
+      if (revents & (POLLOUT | POLLERR | POLLHUP | POLLNVAL)) return true;
     }
-    return (fds[0].revents & POLLIN) == 0;
+  }
+
+  // Sleeps for the milliseconds (true), unless the writer is asked to stop (false).
+  bool sleepFor(long milliseconds) {
+    pollfd wake{wake_, POLLIN, 0};
+    const int ready = poll(&wake, 1, static_cast<int>(milliseconds));
+    return ready == 0 || (ready < 0 && errno == EINTR);
+  }
+
+  // A suspended device (the machine went to sleep) is resumed, or prepared afresh where it
+  // cannot be resumed; while it is not back yet, it is tried again after a pause, so that the
+  // writer neither spins nor sits in alsa-lib's own uninterruptible retries. False when stop
+  // was requested or the device failed.
+  bool resume() {
+    for (;;) {
+      const int result = snd_pcm_resume(pcm_);
+      if (result == -EAGAIN || (result == 0 && snd_pcm_state(pcm_) == SND_PCM_STATE_SUSPENDED)) {
+        if (!sleepFor(kResumePauseMilliseconds)) return false;
+        continue;
+      }
+      return result == 0 || snd_pcm_prepare(pcm_) == 0;
+    }
   }
 
   snd_pcm_t* pcm_;

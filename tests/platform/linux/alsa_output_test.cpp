@@ -15,9 +15,11 @@
 #include "platform/linux/alsa_output.h"
 #include "services/mp3_stream.h"
 #include "services/player.h"
+#include "support/process_resources.h"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+using testing_support::Held;
 
 namespace {
 
@@ -58,6 +60,41 @@ std::vector<std::uint64_t> ReadTimes(const fs::path& file) {
   return times;
 }
 
+template <typename Condition>
+bool WaitFor(std::chrono::milliseconds limit, Condition condition) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
+// How long StopPlayback blocks its caller.
+std::chrono::duration<double, std::milli> TimedStop(services::PlayerSlot& slot) {
+  const auto start = std::chrono::steady_clock::now();
+  services::StopPlayback(slot);
+  return std::chrono::steady_clock::now() - start;
+}
+
+// A path of exactly length bytes, in folder: folders named in Chinese with spaces, then the file.
+std::string LongPath(const fs::path& folder, std::size_t length) {
+  const std::string name = "/闹钟 铃声.mp3";
+  std::string component;
+  while (component.size() < 200)
+    component += "铃声 文件夹 ";  // 17 bytes
+  std::string path = folder.string();
+  // Each name may have 255 bytes at most; the last folder takes up the rest: spaces, then
+  // three-byte characters.
+  while (length - path.size() - 1 - name.size() > 255)
+    path += "/" + component;
+  const std::size_t rest = length - path.size() - 1 - name.size();
+  path += "/" + std::string(rest % 3, ' ');
+  for (std::size_t i = 0; i < rest / 3; ++i)
+    path += "目";
+  return path + name;
+}
+
 }  // namespace
 
 class AlsaOutputTest : public QObject {
@@ -71,6 +108,29 @@ class AlsaOutputTest : public QObject {
     std::ofstream(file) << text;
     setenv("ALSA_CONFIG_PATH", ("/usr/share/alsa/alsa.conf:" + file.string()).c_str(), 1);
     snd_config_update_free_global();
+  }
+
+  void usePacedDevice(const std::string& options = "") {
+    useConfiguration("pcm_type.paced { lib \"" AUTOSHUTDOWN_PACED_PCM
+                     "\" }\n"
+                     "pcm.!default { type paced " +
+                     options + " }\n");
+  }
+
+  // Plays the file once on a device that captures what would be heard, into the capture file
+  // named (the file plugin names it by rate, channels and bits).
+  std::vector<std::int16_t> playCaptured(const std::string& path, const std::string& capture,
+                                         std::size_t expectedSamples) {
+    useConfiguration("pcm.!default { type file slave.pcm \"null\" file \"" + folder_.string() +
+                     "/out_%r_%c_%b.raw\" format \"raw\" }\n");
+    const fs::path captured = folder_ / capture;
+    fs::remove(captured);
+    services::PlayerSlot slot(output_);
+    services::PlayMp3(slot, 1, {path});
+    WaitFor(5s, [&] { return SizeOf(captured) >= expectedSamples * 2; });
+    std::this_thread::sleep_for(50ms);
+    services::StopPlayback(slot);
+    return ReadSamples(captured);
   }
 
  private slots:
@@ -93,33 +153,112 @@ class AlsaOutputTest : public QObject {
   void capturedSoundIsTheDecodedPcm() {
     QFETCH(QString, file);
     QFETCH(QString, capture);
-    // The file plugin names its output by rate, channels and bits: the name shows the format.
-    useConfiguration("pcm.!default { type file slave.pcm \"null\" file \"" + folder_.string() +
-                     "/out_%r_%c_%b.raw\" format \"raw\" }\n");
     const std::string path = Fixture(file.toUtf8().constData());
     const auto expected = Pcm(path);
-    const fs::path captured = folder_ / capture.toStdString();
-    fs::remove(captured);
-    services::PlayerSlot slot(output_);
-    services::PlayMp3(slot, 1, {path});
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (SizeOf(captured) < expected.size() * 2 && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(10ms);
-    }
-    std::this_thread::sleep_for(50ms);
-    services::StopPlayback(slot);
-    QVERIFY(ReadSamples(captured) == expected);
+    QVERIFY(playCaptured(path, capture.toStdString(), expected.size()) == expected);
   }
 
+  void aLongPathWithChineseNamesAndSpacesPlays_data() {
+    QTest::addColumn<int>("length");
+    QTest::newRow("4000 bytes") << 4000;
+    QTest::newRow("4095 bytes, the longest path there is") << 4095;
+  }
+  void aLongPathWithChineseNamesAndSpacesPlays() {
+    QFETCH(int, length);
+    const fs::path deep = folder_ / "deep";
+    const std::string path = LongPath(deep, static_cast<std::size_t>(length));
+    QCOMPARE(path.size(), static_cast<std::size_t>(length));
+    fs::create_directories(fs::path(path).parent_path());
+    fs::copy_file(Fixture("mpeg1_l3_44k_stereo.mp3"), path);
+    const auto expected = Pcm(Fixture("mpeg1_l3_44k_stereo.mp3"));
+    QVERIFY(playCaptured(path, "out_44100_2_16.raw", expected.size()) == expected);
+    fs::remove_all(deep);
+  }
+
+  // Silence, no spinning while the player waits for a device, and nothing left behind.
+  void noDeviceIsSilence_data() {
+    QTest::addColumn<QString>("configuration");
+    QTest::newRow("the stock default, without a card") << "defaults.pcm.card 97\n"
+                                                          "defaults.ctl.card 97\n";
+    QTest::newRow("a card that does not exist") << "pcm.!default { type hw card 97 device 0 }\n";
+    QTest::newRow("a plugin that cannot be loaded")
+        << "pcm_type.missing { lib \"/nonexistent/libasound_module_pcm_missing.so\" }\n"
+           "pcm.!default { type missing }\n";
+    QTest::newRow("a device that is away") << "pcm_type.paced { lib \"" AUTOSHUTDOWN_PACED_PCM
+                                              "\" }\n"
+                                              "pcm.!default { type paced gone_file \"GONE\" }\n";
+  }
   void noDeviceIsSilence() {
-    useConfiguration("pcm.!default { type hw card 97 device 0 }\n");
-    services::PlayerSlot slot(output_);
-    services::PlayMp3(slot, -1, {Fixture("mpeg1_l3_44k_stereo.mp3")});
-    std::this_thread::sleep_for(200ms);
-    QVERIFY(slot.holdsPlayer());
-    const auto start = std::chrono::steady_clock::now();
-    services::StopPlayback(slot);
-    QVERIFY(std::chrono::steady_clock::now() - start < 200ms);
+    QFETCH(QString, configuration);
+    const fs::path gone = folder_ / "gone";
+    std::ofstream{gone};
+    useConfiguration(configuration.replace("GONE", QString::fromStdString(gone)).toStdString());
+    const Held before = testing_support::HeldNow();
+    {
+      services::PlayerSlot slot(output_);
+      const double cpu = testing_support::ProcessCpuSeconds();
+      services::PlayMp3(slot, -1, {Fixture("mpeg1_l3_44k_stereo.mp3")});
+      std::this_thread::sleep_for(1200ms);  // with one more look for a device
+      QVERIFY(testing_support::ProcessCpuSeconds() - cpu < 0.3);
+      QVERIFY(slot.holdsPlayer());
+      const auto took = TimedStop(slot);
+      QVERIFY2(took < 200ms, qPrintable(QString::number(took.count())));
+    }
+    const Held after = testing_support::HeldOnceSettled(before);
+    QCOMPARE(after.threads, before.threads);
+    QCOMPARE(after.descriptors, before.descriptors);
+    fs::remove(gone);
+  }
+
+  // The endless chime on a device that breaks down half a second into the file: it is silent
+  // and idle while the device is away and sounds again once it is back; a device that breaks
+  // on every opening is tried again no faster than four times a second.
+  void aDeviceBreakingDownMidFile_data() {
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("staysAway");
+    QTest::newRow("unplugged, then plugged in again") << "ENODEV" << true;
+    QTest::newRow("unplugged and back at once") << "ENODEV" << false;
+    QTest::newRow("I/O errors, then away") << "EIO" << true;
+    QTest::newRow("I/O errors on every opening") << "EIO" << false;
+    QTest::newRow("a bad state, then away") << "EBADFD" << true;
+    QTest::newRow("a bad state on every opening") << "EBADFD" << false;
+    QTest::newRow("suspended until back") << "ESTRPIPE" << true;
+  }
+  void aDeviceBreakingDownMidFile() {
+    QFETCH(QString, error);
+    QFETCH(bool, staysAway);
+    const fs::path log = folder_ / "first-samples.log";
+    const fs::path gone = folder_ / "gone";
+    fs::remove(log);
+    fs::remove(gone);
+    setenv("PACED_PCM_LOG", log.c_str(), 1);
+    usePacedDevice("fail_after 4000 fail_error \"" + error.toStdString() + "\"" +
+                   (staysAway ? " gone_file \"" + gone.string() + "\"" : ""));
+    const Held before = testing_support::HeldNow();
+    {
+      services::PlayerSlot slot(output_);
+      const double cpu = testing_support::ProcessCpuSeconds();
+      services::PlayMp3(slot, -1, {Fixture("long_12s_8k_mono.mp3")});  // 4000 frames: 0.5 s
+      std::this_thread::sleep_for(1500ms);
+      const double used = testing_support::ProcessCpuSeconds() - cpu;
+      QVERIFY2(used < 0.4, qPrintable(QString("%1 s of processor time in 1.5 s").arg(used)));
+      QVERIFY(slot.holdsPlayer());
+      const auto times = ReadTimes(log);
+      if (staysAway) {
+        QCOMPARE(times.size(), std::size_t{1});  // nothing is heard while the device is away
+        QVERIFY(fs::exists(gone));
+        fs::remove(gone);  // back: the sound comes again without a new call
+        QVERIFY(WaitFor(3s, [&] { return ReadTimes(log).size() >= 2; }));
+      } else {
+        QVERIFY2(times.size() >= 2 && times.size() <= 7, qPrintable(QString::number(times.size())));
+      }
+      const auto took = TimedStop(slot);
+      QVERIFY2(took < 200ms, qPrintable(QString::number(took.count())));
+    }
+    const Held after = testing_support::HeldOnceSettled(before);
+    QCOMPARE(after.threads, before.threads);
+    QCOMPARE(after.descriptors, before.descriptors);
+    unsetenv("PACED_PCM_LOG");
   }
 
   void pacedDeviceEndsAPassWhenItsLastSampleIsHeard() {
@@ -130,11 +269,15 @@ class AlsaOutputTest : public QObject {
                      "\" }\n"
                      "pcm.!default { type paced }\n");
     services::PlayerSlot slot(output_);
+    const double cpu = testing_support::ProcessCpuSeconds();
     services::PlayMp3(slot, 2, {Fixture("mpeg25_l3_8k_mono.mp3")});  // 1.15 s a pass
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     while (ReadTimes(log).size() < 2 && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(10ms);
     }
+    // Waiting for room and for the last samples to be heard sleeps rather than spins.
+    const double used = testing_support::ProcessCpuSeconds() - cpu;
+    QVERIFY2(used < 0.4, qPrintable(QString("%1 s of processor time").arg(used)));
     const auto times = ReadTimes(log);
     QCOMPARE(times.size(), std::size_t{2});
     const double gap = static_cast<double>(times[1] - times[0]) / 1e9;
