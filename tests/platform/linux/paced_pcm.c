@@ -196,11 +196,16 @@ static int read_options(snd_config_t* conf, paced_t* p) {
     if (!strcmp(id, "fail_after") && snd_config_get_integer(n, &value) == 0 && value > 0) {
       p->fail_after = (uint64_t)value;
     } else if (!strcmp(id, "fail_error") && snd_config_get_string(n, &text) == 0) {
-      if (!strcmp(text, "ENODEV")) p->fail_error = -ENODEV;
-      else if (!strcmp(text, "EIO")) p->fail_error = -EIO;
-      else if (!strcmp(text, "EBADFD")) p->fail_error = -EBADFD;
-      else if (!strcmp(text, "ESTRPIPE")) p->fail_error = -ESTRPIPE;
-      else return -EINVAL;
+      if (!strcmp(text, "ENODEV"))
+        p->fail_error = -ENODEV;
+      else if (!strcmp(text, "EIO"))
+        p->fail_error = -EIO;
+      else if (!strcmp(text, "EBADFD"))
+        p->fail_error = -EBADFD;
+      else if (!strcmp(text, "ESTRPIPE"))
+        p->fail_error = -ESTRPIPE;
+      else
+        return -EINVAL;
     } else if (!strcmp(id, "gone_file") && snd_config_get_string(n, &text) == 0) {
       p->gone_file = strdup(text);
     } else {
