@@ -2,9 +2,9 @@
 # Sourced by scripts/run and scripts/test.
 
 # To build: compiler, CMake, Qt 6 (Widgets, D-Bus, Test), libpng, libjpeg, sd-bus (libsystemd),
-# libmpg123 and ALSA.
+# libmpg123, ALSA and XCB (a window's hints on X11).
 BUILD_PACKAGES="cmake g++ make pkg-config qt6-base-dev libqt6test6 libpng-dev libjpeg-dev
-  libsystemd-dev libmpg123-dev libasound2-dev"
+  libsystemd-dev libmpg123-dev libasound2-dev libxcb1-dev"
 # To run: Qt's X11 platform plugin, Qt's own texts in Chinese (the file dialog), and a Chinese
 # Song-style font standing for 宋体.
 RUN_PACKAGES="qt6-qpa-plugins qt6-translations-l10n fonts-arphic-uming"

@@ -59,6 +59,35 @@ class XServer:
             ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True,
             env=env).stdout, what="the window manager")
 
+    def wm_state(self, window):
+        """The window manager's state of a window: "Normal", "Iconic", or "" when withdrawn."""
+        out = subprocess.run(["xprop", "-id", str(window), "WM_STATE"], capture_output=True,
+                             text=True, env=dict(os.environ, DISPLAY=self.display)).stdout
+        for state in ("Normal", "Iconic"):
+            if state in out:
+                return state
+        return ""
+
+    def tray_icon(self):
+        """The centre of the program's icon once an XEmbed notification area (trayer's
+        "panel") holds it, or None: the program's small window among the panel's children."""
+        tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True,
+                              env=dict(os.environ, DISPLAY=self.display)).stdout
+        panel_indent = None
+        for line in tree.splitlines():
+            indent = len(line) - len(line.lstrip())
+            if '"panel": ("panel" "trayer")' in line:
+                panel_indent = indent
+                continue
+            if panel_indent is not None and indent <= panel_indent:
+                panel_indent = None  # past the panel's children
+            if panel_indent is not None and '"autoshutdown": ("autoshutdown"' in line:
+                size, absolute = line.split()[-2:]  # WxH+x+y +X+Y
+                width, height = size.split("+")[0].split("x")
+                _, x, y = absolute.split("+")
+                return int(x) + int(width) // 2, int(y) + int(height) // 2
+        return None
+
     def origin(self, window):
         """The screen position of a window's top-left corner."""
         geometry = self.xdotool("getwindowgeometry", "--shell", window)

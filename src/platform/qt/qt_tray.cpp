@@ -2,20 +2,26 @@
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDateTime>
 
 namespace platform::qt {
 namespace {
 
 // Qt uses a StatusNotifierItem exactly when the watcher on the session bus says a host is
-// registered (asked once, when the first tray icon is made), so ask the same question.
+// registered (asked once, when the first tray icon is made), so ask the same question. A plain
+// property read with a limit of its own: a watcher that hangs costs half a second, not the
+// 25 s of D-Bus's default wait that QDBusInterface would spend on introspecting it first.
 bool StatusNotifierHostRegistered() {
-  QDBusInterface watcher(
-      QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
-      QStringLiteral("org.kde.StatusNotifierWatcher"), QDBusConnection::sessionBus());
-  watcher.setTimeout(500);
-  return watcher.isValid() && watcher.property("IsStatusNotifierHostRegistered").toBool();
+  const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+  QDBusMessage get = QDBusMessage::createMethodCall(
+      watcher, QStringLiteral("/StatusNotifierWatcher"),
+      QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+  get << watcher << QStringLiteral("IsStatusNotifierHostRegistered");
+  const QDBusMessage reply = QDBusConnection::sessionBus().call(get, QDBus::Block, 500);
+  return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+         reply.arguments().first().value<QDBusVariant>().variant().toBool();
 }
 
 }  // namespace
@@ -57,8 +63,19 @@ void QtTray::setMenu(const std::vector<MenuEntry>& entries) {
   }
 }
 
-bool QtTray::HostAvailable() {
-  return QSystemTrayIcon::isSystemTrayAvailable();
+// A StatusNotifierItem is shown while the watcher has a host: asked here with a limit, where
+// Qt's own check would wait up to 25 s for a hung watcher. An XEmbed icon is shown while an X
+// notification area runs, which Qt asks the X server. One answer serves for a second: hiding
+// asks twice in a row (the hide, then the minimise it causes), and a hung watcher is waited for
+// once.
+bool QtTray::hostAvailable() const {
+  const auto now = std::chrono::steady_clock::now();
+  if (!lastAnswer_ || now - lastAnswer_->first >= std::chrono::seconds(1)) {
+    const bool available =
+        statusNotifier_ ? StatusNotifierHostRegistered() : QSystemTrayIcon::isSystemTrayAvailable();
+    lastAnswer_.emplace(std::chrono::steady_clock::now(), available);
+  }
+  return lastAnswer_->second;
 }
 
 // How the clicks arrive: an XEmbed icon gets the mouse itself, and Qt reports a single click as
