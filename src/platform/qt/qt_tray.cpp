@@ -4,7 +4,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QDateTime>
 
 namespace platform::qt {
 namespace {
@@ -22,6 +21,14 @@ bool StatusNotifierHostRegistered() {
   const QDBusMessage reply = QDBusConnection::sessionBus().call(get, QDBus::Block, 500);
   return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
          reply.arguments().first().value<QDBusVariant>().variant().toBool();
+}
+
+// Milliseconds of the steady clock: the pairing of clicks must not follow a step of the wall
+// clock (a step back would pair a click with one made long before).
+qint64 MonotonicMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 }  // namespace
@@ -88,7 +95,7 @@ void QtTray::activated(QSystemTrayIcon::ActivationReason reason) {
   switch (reason) {
     case QSystemTrayIcon::Trigger: {
       if (!statusNotifier_) return event_(1);
-      const qint64 now = QDateTime::currentMSecsSinceEpoch();
+      const qint64 now = MonotonicMilliseconds();
       const bool second =
           lastActivation_ >= 0 && now - lastActivation_ <= QApplication::doubleClickInterval();
       lastActivation_ = second ? -1 : now;

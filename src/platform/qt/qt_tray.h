@@ -47,7 +47,7 @@ class QtTray final : public QObject {
   std::unique_ptr<QMenu> menu_;
   std::function<void(int)> event_;
   bool statusNotifier_ = false;
-  qint64 lastActivation_ = -1;  // when a StatusNotifierItem host last reported a click in ms
+  qint64 lastActivation_ = -1;  // when a StatusNotifierItem host last reported a click (steady ms)
   mutable std::optional<std::pair<std::chrono::steady_clock::time_point, bool>> lastAnswer_;
 };
 
