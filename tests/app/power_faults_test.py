@@ -57,6 +57,7 @@ class PowerFaultsTest(unittest.TestCase):
                                         what="the main window")[0]
         self.probe = gui_probe.GuiProbe(self.x.display, self.window)
         self.addCleanup(self.probe.close)
+        self.held = self.held_now()
 
     def stop(self):
         if self.program.poll() is None:
@@ -74,7 +75,20 @@ class PowerFaultsTest(unittest.TestCase):
         self.x.wait_until(lambda: not self.x.visible_windows("^提示：$"), what="the message to go")
         firing = self.day.wall(target)
         self.assertGreater(firing - time.time(), 0.3, "armed too late to see it fire")
+        self.held = self.held_now()
         return firing
+
+    def held_now(self):
+        """What the window holds, with the pointer away from it (no button lit under it)."""
+        self.x.xdotool("mousemove", "0", "0")
+        held = self.probe.held()
+        deadline = time.monotonic() + 2
+        while time.monotonic() < deadline:
+            time.sleep(0.1)
+            again, held = held, self.probe.held()
+            if again == held:
+                break
+        return held
 
     def watch_firing(self, firing, label):
         """Watches from now until a second after the armed second has passed."""
@@ -103,9 +117,14 @@ class PowerFaultsTest(unittest.TestCase):
         return seen
 
     def assert_silent_and_running(self):
+        """Running, no box or other window shown, and the window holds what it held (the armed
+        time, 按钮1's \"取消\", the action, the chime boxes, the ringtone path)."""
         self.assertIsNone(self.program.poll())
         shown = self.x.xdotool("search", "--onlyvisible", "--name", ".").split()
-        self.assertEqual(shown, [self.window])  # no message box, nothing else
+        self.assertEqual(shown, [self.window])
+        held = self.held_now()
+        for name, pixels in held.items():
+            self.assertTrue(pixels == self.held[name], f"{name} changed")
 
     def logind_calls(self, names=("CanPowerOff", "CanReboot", "CanSuspend", "PowerOff", "Reboot",
                                   "Suspend", "GetSessionByPID")):

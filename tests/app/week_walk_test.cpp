@@ -1,7 +1,8 @@
 // A week through the real window, its real timers and handlers, with a clock that walks seven
 // days: each full and half hour and the second after it, the armed second and its neighbours,
 // and the last second of every day, where the heap in use is sampled. One schedule holds one
-// action, so the week is walked twice: chimes and a daily alarm, then a daily power action.
+// action, so the week is walked twice: chimes and a daily alarm, then a daily power action that
+// the system refuses on some days. Each run ends holding what it was given.
 #include <malloc.h>
 
 #include <QAbstractButton>
@@ -66,6 +67,7 @@ struct WeekTally {
   std::array<std::bitset<48>, kDays> chimesStarted{};  // half hours of each day that began a play
   int chimePlays = 0;
   std::array<int, kDays> armedTicks{};  // calls made in the armed second, per day
+  std::array<int, kDays> requests{};    // power requests past the permission step, per day
   int outsideTheirSecond = 0;           // any call at a time it does not belong to
   std::array<std::size_t, kDays> heap{};
   std::array<std::size_t, kDays> resident{};
@@ -126,19 +128,31 @@ class WeekPower final : public platform::PowerBackend {
     window_ = window;
     armed_ = std::move(armed);
   }
-  bool prepare(platform::PowerRequest) override { return true; }
+  // The service says no on Tuesday, Thursday and Saturday at the permission step, and on
+  // Sunday to the request itself: what it answers changes nothing in the program.
+  bool prepare(platform::PowerRequest request) override {
+    const int day = tally(request, tally_.armedTicks);
+    return day % 2 == 0;
+  }
   bool request(platform::PowerRequest request, bool force) override {
-    const int day = DayOfTheWeek(clock_);
-    if (day < 0 || day >= kDays || request != platform::PowerRequest::PowerOff || force ||
-        window_->text("编辑框3") != armed_) {
-      ++tally_.outsideTheirSecond;
-    } else {
-      ++tally_.armedTicks[static_cast<std::size_t>(day)];
-    }
-    return true;
+    const int day = tally(request, tally_.requests);
+    if (force) ++tally_.outsideTheirSecond;
+    return day != 6;
   }
 
  private:
+  // Counts a call of the armed second by its day; returns the day (-1 outside the week).
+  int tally(platform::PowerRequest request, std::array<int, kDays>& perDay) {
+    const int day = DayOfTheWeek(clock_);
+    if (day < 0 || day >= kDays || request != platform::PowerRequest::PowerOff ||
+        window_->text("编辑框3") != armed_) {
+      ++tally_.outsideTheirSecond;
+      return -1;
+    }
+    ++perDay[static_cast<std::size_t>(day)];
+    return day;
+  }
+
   WeekTally& tally_;
   const testing_support::WalkingClock& clock_;
   platform::Window* window_ = nullptr;
@@ -211,6 +225,19 @@ class WeekWalkTest : public QObject {
     QTest::qWait(30);
   }
 
+  // What the window holds after a week: still armed at the same time, the ringtone, the chime
+  // box, the timers; and nothing was said but the arming message.
+  void checkHeld(platform::Window* window, const std::string& armed, bool chimes,
+                 std::size_t boxesBefore) {
+    QCOMPARE(window->caption("按钮1"), std::string("取消"));
+    QCOMPARE(window->text("编辑框7"), armed);
+    QCOMPARE(window->period("时钟2"), 10);
+    QCOMPARE(window->text("编辑框1"), std::string("/tmp/ring.mp3"));
+    QCOMPARE(window->ticked("选择框1"), chimes);
+    QCOMPARE(window->period("时钟3"), chimes ? 10 : 0);
+    QCOMPARE(boxes_.shown.size(), boxesBefore + 1);
+  }
+
   static void close(platform::Window* window) {
     window->requestClose();
     QTest::qWait(1);
@@ -225,6 +252,7 @@ class WeekWalkTest : public QObject {
   void chimesAndADailyAlarm() {
     const int armed = SecondOf(7, 5, 0);
     clock_.hold(JuneMoment(kFirstDay - 1, SecondOf(21, 0, 5)), 1);  // while setting up
+    const std::size_t boxes = boxes_.shown.size();
     platform::Window* window = prepare("单选框6", {"选择框1"}, armed);
     player_.watch(window, "07时05分00秒");
     clock_.marked = [&](int) {
@@ -236,7 +264,7 @@ class WeekWalkTest : public QObject {
     layOutTheWeek(armed, true);
     walk();
     clock_.marked = nullptr;
-    QCOMPARE(window->caption("按钮1"), std::string("取消"));  // still armed
+    checkHeld(window, "07时05分00秒", true, boxes);
     QVERIFY(window->menuItemVisible("关闭闹钟"));
     close(window);
 
@@ -272,14 +300,18 @@ class WeekWalkTest : public QObject {
   void aDailyPowerAction() {
     const int armed = SecondOf(22, 15, 30);
     clock_.hold(JuneMoment(kFirstDay - 1, SecondOf(21, 0, 5)), 1);
+    const std::size_t boxes = boxes_.shown.size();
     platform::Window* window = prepare("单选框1", {}, armed);
     power_.watch(window, "22时15分30秒");
     layOutTheWeek(armed, false);
     walk();
-    QCOMPARE(window->caption("按钮1"), std::string("取消"));
+    checkHeld(window, "22时15分30秒", false, boxes);
     close(window);
-    for (int day = 0; day < kDays; ++day)
-      QCOMPARE(powerWeek_.armedTicks[static_cast<std::size_t>(day)], kArmedTicks);
+    for (int day = 0; day < kDays; ++day) {
+      const auto at = static_cast<std::size_t>(day);
+      QCOMPARE(powerWeek_.armedTicks[at], kArmedTicks);  // asked on every tick, answer or not
+      QCOMPARE(powerWeek_.requests[at], day % 2 == 0 ? kArmedTicks : 0);
+    }
     QCOMPARE(DaysWithCalls(powerWeek_.armedTicks), 7);
     QCOMPARE(powerWeek_.outsideTheirSecond, 0);
   }

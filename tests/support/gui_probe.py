@@ -12,6 +12,10 @@ from Xlib.protocol import event
 
 # 编辑框3 in MainWindow: its group box 分组框2 lies at (4, 77), the box at (65, 41) in it.
 CLOCK_BOX = (4 + 65, 77 + 41, 163, 24)
+# What MainWindow holds and shows: the set time and 按钮1 (设定：), the armed time (编辑框7), the
+# action and the chime boxes (选项：), the ringtone path (铃声：).
+HELD = {"设定：": (4, 21, 392, 56), "编辑框7": (4 + 65, 77 + 12, 163, 24),
+        "选项：": (244, 77, 152, 72), "铃声：": (4, 152, 236, 55)}
 
 
 class Watch:
@@ -45,12 +49,19 @@ class GuiProbe:
     def close(self):
         self.dpy.close()
 
-    def clock_pixels(self):
-        x, y, width, height = CLOCK_BOX
+    def pixels(self, place):
+        x, y, width, height = place
         try:
             return self.window.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF).data
         except error.XError:
             return None
+
+    def clock_pixels(self):
+        return self.pixels(CLOCK_BOX)
+
+    def held(self):
+        """The pixels of what the window holds (see HELD), by name."""
+        return {name: self.pixels(place) for name, place in HELD.items()}
 
     def _ping(self):
         self.serial += 1
