@@ -62,7 +62,7 @@ class PowerFaultsTest(unittest.TestCase):
     def stop(self):
         if self.program.poll() is None:
             self.program.terminate()
-            self.program.wait(timeout=10)
+            self.assertEqual(self.program.wait(timeout=10), 0)
 
     def arm_shut_down_soon(self):
         """Arms 关机 (ticked at start) two whole seconds ahead; returns when it fires."""
