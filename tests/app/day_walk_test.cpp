@@ -6,7 +6,6 @@
 #include <QTest>
 
 #include <chrono>
-#include <deque>
 
 #include "app/main_window.h"
 #include "platform/qt/qt_window.h"
@@ -16,50 +15,25 @@
 #include "support/recording_playback.h"
 #include "support/recording_power.h"
 #include "support/scripted_message_boxes.h"
+#include "support/walking_clock.h"
 
 using namespace std::chrono_literals;
-using platform::LocalDateTime;
+using testing_support::SecondOf;
 
 namespace {
 
-// Each read gives the next moment of the walk; after the last one, the last again.
-class WalkingClock final : public platform::Clock {
- public:
-  LocalDateTime now() const override {
-    if (walk_.size() > 1) {
-      const LocalDateTime next = walk_.front();
-      walk_.pop_front();
-      return next;
-    }
-    return walk_.empty() ? LocalDateTime{} : walk_.front();
-  }
-  void hold(int seconds, int ticks) {
-    for (int i = 0; i < ticks; ++i) {
-      walk_.push_back({2025, 6, 1, seconds / 3600, seconds / 60 % 60, seconds % 60});
-    }
-  }
-  bool done() const { return walk_.size() <= 1; }
-
- private:
-  mutable std::deque<LocalDateTime> walk_;
-};
-
 constexpr int kTicks = 3;  // clock ticks spent in every second around an event
 
-int SecondsOf(int hour, int minute, int second) {
-  return hour * 3600 + minute * 60 + second;
-}
-
 // The day: around every full and half hour, around the armed time, and every 7 minutes.
-void WalkTheDay(WalkingClock& clock, int armed) {
+void WalkTheDay(testing_support::WalkingClock& clock, int armed) {
   for (int second = 0; second < 86400; ++second) {
     const bool chime = second % 1800 == 0;
     const bool nearEvent =
         second % 1800 <= 1 || 1800 - second % 1800 <= 1 || std::abs(second - armed) <= 1;
     if (chime || second == armed) {
-      clock.hold(second, kTicks);
+      clock.hold(testing_support::JuneMoment(1, second), kTicks);
     } else if (nearEvent || second % 420 == 0) {
-      clock.hold(second, 1);
+      clock.hold(testing_support::JuneMoment(1, second), 1);
     }
   }
 }
@@ -73,7 +47,7 @@ QWidget* WidgetOf(platform::Window* window) {
 class DayWalkTest : public QObject {
   Q_OBJECT
 
-  WalkingClock clock_;
+  testing_support::WalkingClock clock_;
   testing_support::ScriptedMessageBoxes boxes_;
   testing_support::RecordingPower power_;
   testing_support::RecordingPlayback player_;
@@ -113,9 +87,10 @@ class DayWalkTest : public QObject {
   }
 
   void aDailyRestartWithChimes() {
-    clock_.hold(SecondsOf(12, 34, 56), 1);  // a quiet moment while everything is set up
+    clock_.hold(testing_support::JuneMoment(1, SecondOf(12, 34, 56)),
+                1);  // a quiet moment while everything is set up
     platform::Window* window = prepare("单选框2", 13, 37, 20);
-    WalkTheDay(clock_, SecondsOf(13, 37, 20));
+    WalkTheDay(clock_, SecondOf(13, 37, 20));
     QCOMPARE(window->caption("按钮1"), std::string("取消"));
     walk(window);
     int requests = 0;
@@ -132,7 +107,7 @@ class DayWalkTest : public QObject {
     power_.calls.clear();
     player_.calls.clear();
     platform::Window* window = prepare("单选框6", 7, 5, 0);
-    WalkTheDay(clock_, SecondsOf(7, 5, 0));
+    WalkTheDay(clock_, SecondOf(7, 5, 0));
     walk(window);
     QVERIFY(power_.calls.empty());
     QCOMPARE(player_.plays(100), kTicks);

@@ -22,7 +22,6 @@ import x_fixture  # noqa: E402
 from bus_fixture import calls  # noqa: E402
 
 PROGRAM = None
-WATCHER = ("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher")
 ITEM = "org.kde.StatusNotifierItem"
 MENU = "com.canonical.dbusmenu"
 PROPERTIES = "org.freedesktop.DBus.Properties"
@@ -32,16 +31,7 @@ class TrayAsStatusNotifierItemTest(unittest.TestCase):
     def setUp(self):
         self.buses = bus_fixture.Buses()
         self.addCleanup(self.buses.close)
-        process = self.buses.spawn(False, *WATCHER)
-        self.watcher = self.buses.wait_for(False, WATCHER[0], WATCHER[1])
-        self.watcher.AddProperties(WATCHER[2], {
-            "IsStatusNotifierHostRegistered": True,
-            "ProtocolVersion": dbus.Int32(0),
-            "RegisteredStatusNotifierItems": dbus.Array([], signature="s"),
-        }, dbus_interface=bus_fixture.MOCK_IFACE)
-        self.watcher.AddMethods(WATCHER[2], [("RegisterStatusNotifierItem", "s", "", ""),
-                                             ("RegisterStatusNotifierHost", "s", "", "")],
-                                dbus_interface=bus_fixture.MOCK_IFACE)
+        _, self.watcher = self.buses.start_tray_watcher()
         self.x = x_fixture.XServer()
         self.addCleanup(self.x.close)
         self.program = x_fixture.start_program(PROGRAM, self.buses.environment(DISPLAY=self.x.display))
@@ -158,17 +148,7 @@ class XEmbedTrayTest(unittest.TestCase):
         self.window = self.x.wait_until(lambda: self.x.visible_windows(x_fixture.TITLE),
                                         what="the main window")[0]
         # The icon: the program's 22-pixel window embedded in the area at the bottom right.
-        self.icon = self.x.wait_until(self.find_icon, what="the tray icon")
-
-    def find_icon(self):
-        tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True,
-                              env=dict(os.environ, DISPLAY=self.x.display)).stdout
-        for line in tree.splitlines():
-            if '"autoshutdown": ("autoshutdown"' in line and "400x254" not in line:
-                absolute = line.split()[-1]  # +X+Y
-                _, x, y = absolute.split("+")
-                return int(x) + 11, int(y) + 15
-        return None
+        self.icon = self.x.wait_until(self.x.tray_icon, what="the tray icon")
 
     def popups(self):
         return len(self.x.visible_windows_by_class("autoshutdown"))

@@ -15,6 +15,7 @@ import dbus.bus
 
 MARK = ".autoshutdown-test-buses"
 MOCK_IFACE = "org.freedesktop.DBus.Mock"
+WATCHER = ("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher")
 
 CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
@@ -113,6 +114,14 @@ class Buses:
         obj.AddMethods(interface, methods, dbus_interface=MOCK_IFACE)
         clear(obj)
         return process, obj
+
+    def start_tray_watcher(self):
+        """A StatusNotifierWatcher with a registered host on the session bus, as a desktop with
+        a tray of that kind has; returns (process, watcher)."""
+        template = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                "status_notifier_watcher.py")
+        process = self.spawn(False, "--template", template)
+        return process, self.wait_for(False, WATCHER[0], WATCHER[1])
 
     def close(self):
         for connection in self.connections.values():

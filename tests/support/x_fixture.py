@@ -1,4 +1,5 @@
 """A private X server (Xvfb) and the real program on it, driven the way a user drives it."""
+import math
 import os
 import shutil
 import subprocess
@@ -58,12 +59,76 @@ class XServer:
             ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True,
             env=env).stdout, what="the window manager")
 
+    def wm_state(self, window):
+        """The window manager's state of a window: "Normal", "Iconic", or "" when withdrawn."""
+        out = subprocess.run(["xprop", "-id", str(window), "WM_STATE"], capture_output=True,
+                             text=True, env=dict(os.environ, DISPLAY=self.display)).stdout
+        for state in ("Normal", "Iconic"):
+            if state in out:
+                return state
+        return ""
+
+    def tray_icon(self):
+        """The centre of the program's icon once an XEmbed notification area (trayer's
+        "panel") holds it, or None: the program's small window among the panel's children."""
+        tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True,
+                              env=dict(os.environ, DISPLAY=self.display)).stdout
+        panel_indent = None
+        for line in tree.splitlines():
+            indent = len(line) - len(line.lstrip())
+            if '"panel": ("panel" "trayer")' in line:
+                panel_indent = indent
+                continue
+            if panel_indent is not None and indent <= panel_indent:
+                panel_indent = None  # past the panel's children
+            if panel_indent is not None and '"autoshutdown": ("autoshutdown"' in line:
+                size, absolute = line.split()[-2:]  # WxH+x+y +X+Y
+                width, height = size.split("+")[0].split("x")
+                _, x, y = absolute.split("+")
+                return int(x) + int(width) // 2, int(y) + int(height) // 2
+        return None
+
+    def origin(self, window):
+        """The screen position of a window's top-left corner."""
+        geometry = self.xdotool("getwindowgeometry", "--shell", window)
+        place = dict(line.split("=") for line in geometry.split())
+        return int(place["X"]), int(place["Y"])
+
+    def click(self, window, x, y, times=1):
+        """Clicks the left button at (x, y) of the window, `times` times in a row."""
+        left, top = self.origin(window)
+        self.xdotool("mousemove", str(left + x), str(top + y), "click", "--repeat", str(times),
+                     "--delay", "40", "1")
+
     def close(self):
         if getattr(self, "wm", None):
             self.wm.terminate()
             self.wm.wait()
         self.process.terminate()
         self.process.wait()
+
+
+class ShiftedDay:
+    """A time zone for the program (TZ) in which its local time of day, at the moment this is
+    made, is the one given: a test can let the program's clock reach a time of day in seconds.
+    The rules of the zone are fixed offsets, so the local time runs with the real one."""
+
+    def __init__(self, second_of_day):
+        shift = math.ceil((second_of_day - time.time()) % 86400)  # whole seconds, not early
+        if shift > 43200:
+            shift -= 86400
+        self.shift = shift
+        # POSIX counts the offset westwards: local time = UTC - offset.
+        sign, size = ("-", shift) if shift >= 0 else ("+", -shift)
+        self.tz = f"TST{sign}{size // 3600:02d}:{size // 60 % 60:02d}:{size % 60:02d}"
+
+    def now(self):
+        """The program's local time of day, in seconds."""
+        return (time.time() + self.shift) % 86400
+
+    def wall(self, second_of_day):
+        """time.time() when the local time of day is next at the given second."""
+        return time.time() + (second_of_day - self.now()) % 86400
 
 
 def start_program(program, env):

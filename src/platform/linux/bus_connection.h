@@ -1,10 +1,13 @@
 // A short-lived D-Bus connection with a deadline: every wait, from the connection's handshake to
-// the last reply, ends when the deadline passes, so a hung bus costs at most that long.
+// the last reply, ends when the deadline passes, so a hung bus costs at most that long. What was
+// asked and not answered by then stays asked: the connection can be kept, and busy() tells when
+// the handshake or the call has finally been answered (or the connection has failed).
 #pragma once
 
 #include <systemd/sd-bus.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -38,16 +41,26 @@ class BusConnection {
   enum class Which { System, Session };
 
   // Connects to the system bus (DBUS_SYSTEM_BUS_ADDRESS, or the standard socket) or to the
-  // user's session bus (DBUS_SESSION_BUS_ADDRESS), waiting until the deadline at most.
+  // user's session bus (DBUS_SESSION_BUS_ADDRESS) and runs the handshake until the deadline at
+  // most. Nothing when the bus cannot be reached or refuses; a connection whose handshake has
+  // not ended by the deadline comes back not ready.
   static std::optional<BusConnection> open(Which which, Deadline deadline);
 
-  BusConnection(BusConnection&& other) noexcept : bus_(other.bus_), deadline_(other.deadline_) {
-    other.bus_ = nullptr;
-  }
+  BusConnection(BusConnection&& other) noexcept;
   BusConnection& operator=(BusConnection&&) = delete;
   ~BusConnection();
 
-  // Calls a method with the arguments sd_bus_message_append takes for the signature.
+  Which which() const { return which_; }
+  // The handshake is done: calls can be made.
+  bool ready() const;
+  // Still waiting for the bus: its handshake, or the answer to a call whose deadline has
+  // passed. Takes in what has arrived meanwhile, without waiting. False once the connection
+  // has failed.
+  bool busy();
+
+  // Calls a method with the arguments sd_bus_message_append takes for the signature, and waits
+  // for the answer until the deadline. Nothing is sent while the connection is not ready or an
+  // earlier call is still unanswered.
   template <typename... Arguments>
   BusReply call(const BusMethod& method, const char* signature = "", Arguments... arguments) {
     sd_bus_message* message = newCall(method);
@@ -60,12 +73,19 @@ class BusConnection {
   }
 
  private:
-  BusConnection(sd_bus* bus, Deadline deadline) : bus_(bus), deadline_(deadline) {}
+  struct Call;
+  BusConnection(sd_bus* bus, Which which, Deadline deadline);
   sd_bus_message* newCall(const BusMethod& method);
   BusReply send(sd_bus_message* message);  // takes the message
+  // sd-bus's work until the condition holds or the deadline passes; false on failure or when
+  // the deadline passed first.
+  template <typename Condition>
+  bool runUntil(Condition done);
 
   sd_bus* bus_;
+  Which which_;
   Deadline deadline_;
+  std::unique_ptr<Call> call_;  // the call made last, until its answer has been read
 };
 
 }  // namespace platform::os

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-#include "platform/linux/bus_connection.h"
-
 namespace platform::os {
 namespace {
 
@@ -55,17 +53,42 @@ BusReply AskSessionManager(BusConnection& bus, bool force) {
 
 }  // namespace
 
+std::optional<BusConnection> DBusPower::connect(BusConnection::Which which, Deadline deadline) {
+  std::optional<BusConnection>& waiting =
+      which == BusConnection::Which::System ? waitingSystem_ : waitingSession_;
+  if (waiting) {
+    if (waiting->busy()) return std::nullopt;
+    waiting.reset();
+  }
+  if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+  std::optional<BusConnection> bus = BusConnection::open(which, deadline);
+  if (bus && !bus->ready()) {
+    release(bus);
+    return std::nullopt;
+  }
+  return bus;
+}
+
+void DBusPower::release(std::optional<BusConnection>& bus) {
+  if (bus && bus->busy()) {
+    std::optional<BusConnection>& waiting =
+        bus->which() == BusConnection::Which::System ? waitingSystem_ : waitingSession_;
+    waiting.emplace(std::move(*bus));
+  }
+  bus.reset();
+}
+
 bool DBusPower::prepare(PowerRequest request) {
   const auto deadline = std::chrono::steady_clock::now() + limit_;
-  auto bus = BusConnection::open(BusConnection::Which::System, deadline);
+  auto bus = connect(BusConnection::Which::System, deadline);
   if (!bus) return false;
   const LogindAction action = ActionOf(request);
-  if (!action.can) {
-    // Logging off needs no permission of logind's; it only has to answer.
-    return bus->call({kLogind, kLogindPath, "org.freedesktop.DBus.Peer", "Ping"}).ok();
-  }
-  const BusReply answer = bus->call({kLogind, kLogindPath, kManager, action.can});
-  return answer.ok() && answer.text == "yes";
+  // Logging off needs no permission of logind's; it only has to answer.
+  const BusReply answer =
+      action.can ? bus->call({kLogind, kLogindPath, kManager, action.can})
+                 : bus->call({kLogind, kLogindPath, "org.freedesktop.DBus.Peer", "Ping"});
+  release(bus);
+  return answer.ok() && (!action.can || answer.text == "yes");
 }
 
 // The force flag: logind asks no program before powering off, restarting or suspending (only
@@ -76,9 +99,12 @@ bool DBusPower::prepare(PowerRequest request) {
 bool DBusPower::request(PowerRequest request, bool force) {
   const auto deadline = std::chrono::steady_clock::now() + limit_;
   if (request == PowerRequest::LogOff) return logOff(force, deadline);
-  auto bus = BusConnection::open(BusConnection::Which::System, deadline);
+  auto bus = connect(BusConnection::Which::System, deadline);
   if (!bus) return false;
-  return bus->call({kLogind, kLogindPath, kManager, ActionOf(request).act}, "b", 0).ok();
+  const bool accepted =
+      bus->call({kLogind, kLogindPath, kManager, ActionOf(request).act}, "b", 0).ok();
+  release(bus);
+  return accepted;
 }
 
 // Logs off without forcing so that programs can save: the session manager of the desktop in use
@@ -90,19 +116,27 @@ bool DBusPower::request(PowerRequest request, bool force) {
 //   KDE Plasma 5.25 and later: org.kde.Shutdown logout, without confirmation; earlier Plasma:
 //     ksmserver logout(confirm 0 = no, type 0 = log off only, mode -1 default or 2 force now).
 //   Xfce: Logout(show_dialog false, allow_save true).
-bool DBusPower::logOff(bool force, std::chrono::steady_clock::time_point deadline) {
-  if (auto session = BusConnection::open(BusConnection::Which::Session, deadline)) {
+// A session bus that still waits for an earlier answer counts as a session manager that does
+// not answer: nothing else is tried.
+bool DBusPower::logOff(bool force, Deadline deadline) {
+  if (waitingSession_ && waitingSession_->busy()) return false;
+  if (auto session = connect(BusConnection::Which::Session, deadline)) {
     const BusReply reply = AskSessionManager(*session, force);
+    release(session);
     if (reply.kind != BusReply::Kind::Absent) return reply.ok();
   }
-  auto system = BusConnection::open(BusConnection::Which::System, deadline);
+  auto system = connect(BusConnection::Which::System, deadline);
   if (!system) return false;
-  const BusReply session = system->call({kLogind, kLogindPath, kManager, "GetSessionByPID"}, "u",
-                                        static_cast<std::uint32_t>(getpid()));
-  if (!session.ok() || session.text.empty()) return false;
-  return system
-      ->call({kLogind, session.text.c_str(), "org.freedesktop.login1.Session", "Terminate"})
-      .ok();
+  BusReply reply = system->call({kLogind, kLogindPath, kManager, "GetSessionByPID"}, "u",
+                                static_cast<std::uint32_t>(getpid()));
+  if (reply.ok() && !reply.text.empty()) {
+    reply =
+        system->call({kLogind, reply.text.c_str(), "org.freedesktop.login1.Session", "Terminate"});
+  } else {
+    reply.kind = BusReply::Kind::Failed;
+  }
+  release(system);
+  return reply.ok();
 }
 
 }  // namespace platform::os

@@ -3,14 +3,18 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 
+#include "platform/linux/bus_connection.h"
 #include "platform/power_backend.h"
 
 namespace platform::os {
 
 class DBusPower final : public PowerBackend {
  public:
-  // Every request and every step waits this long at most, whatever the buses do.
+  // Every request and every step waits this long at most, whatever the buses do. A bus that
+  // has not answered by then is not asked again until it has answered: meanwhile every step
+  // that needs it fails at once, so a hung service costs one wait, not one per request.
   explicit DBusPower(std::chrono::milliseconds limit = std::chrono::milliseconds(500))
       : limit_(limit) {}
 
@@ -21,8 +25,16 @@ class DBusPower final : public PowerBackend {
   bool request(PowerRequest request, bool force) override;
 
  private:
-  bool logOff(bool force, std::chrono::steady_clock::time_point deadline);
+  using Deadline = BusConnection::Deadline;
+  bool logOff(bool force, Deadline deadline);
+  // The bus, ready for calls; nothing while an earlier connection to it still waits.
+  std::optional<BusConnection> connect(BusConnection::Which which, Deadline deadline);
+  // Done with a connection: one still waiting for its answer is kept until it comes.
+  void release(std::optional<BusConnection>& bus);
+
   std::chrono::milliseconds limit_;
+  std::optional<BusConnection> waitingSystem_;
+  std::optional<BusConnection> waitingSession_;
 };
 
 }  // namespace platform::os

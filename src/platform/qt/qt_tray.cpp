@@ -2,20 +2,33 @@
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QDBusInterface>
-#include <QDateTime>
+#include <QDBusMessage>
+#include <QDBusVariant>
 
 namespace platform::qt {
 namespace {
 
 // Qt uses a StatusNotifierItem exactly when the watcher on the session bus says a host is
-// registered (asked once, when the first tray icon is made), so ask the same question.
+// registered (asked once, when the first tray icon is made), so ask the same question. A plain
+// property read with a limit of its own: a watcher that hangs costs half a second, not the
+// 25 s of D-Bus's default wait that QDBusInterface would spend on introspecting it first.
 bool StatusNotifierHostRegistered() {
-  QDBusInterface watcher(
-      QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
-      QStringLiteral("org.kde.StatusNotifierWatcher"), QDBusConnection::sessionBus());
-  watcher.setTimeout(500);
-  return watcher.isValid() && watcher.property("IsStatusNotifierHostRegistered").toBool();
+  const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+  QDBusMessage get = QDBusMessage::createMethodCall(
+      watcher, QStringLiteral("/StatusNotifierWatcher"),
+      QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+  get << watcher << QStringLiteral("IsStatusNotifierHostRegistered");
+  const QDBusMessage reply = QDBusConnection::sessionBus().call(get, QDBus::Block, 500);
+  return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+         reply.arguments().first().value<QDBusVariant>().variant().toBool();
+}
+
+// Milliseconds of the steady clock: the pairing of clicks must not follow a step of the wall
+// clock (a step back would pair a click with one made long before).
+qint64 MonotonicMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 }  // namespace
@@ -57,8 +70,19 @@ void QtTray::setMenu(const std::vector<MenuEntry>& entries) {
   }
 }
 
-bool QtTray::HostAvailable() {
-  return QSystemTrayIcon::isSystemTrayAvailable();
+// A StatusNotifierItem is shown while the watcher has a host: asked here with a limit, where
+// Qt's own check would wait up to 25 s for a hung watcher. An XEmbed icon is shown while an X
+// notification area runs, which Qt asks the X server. One answer serves for a second: hiding
+// asks twice in a row (the hide, then the minimise it causes), and a hung watcher is waited for
+// once.
+bool QtTray::hostAvailable() const {
+  const auto now = std::chrono::steady_clock::now();
+  if (!lastAnswer_ || now - lastAnswer_->first >= std::chrono::seconds(1)) {
+    const bool available =
+        statusNotifier_ ? StatusNotifierHostRegistered() : QSystemTrayIcon::isSystemTrayAvailable();
+    lastAnswer_.emplace(std::chrono::steady_clock::now(), available);
+  }
+  return lastAnswer_->second;
 }
 
 // How the clicks arrive: an XEmbed icon gets the mouse itself, and Qt reports a single click as
@@ -71,7 +95,7 @@ void QtTray::activated(QSystemTrayIcon::ActivationReason reason) {
   switch (reason) {
     case QSystemTrayIcon::Trigger: {
       if (!statusNotifier_) return event_(1);
-      const qint64 now = QDateTime::currentMSecsSinceEpoch();
+      const qint64 now = MonotonicMilliseconds();
       const bool second =
           lastActivation_ >= 0 && now - lastActivation_ <= QApplication::doubleClickInterval();
       lastActivation_ = second ? -1 : now;

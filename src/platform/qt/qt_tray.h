@@ -9,8 +9,10 @@
 #include <QString>
 #include <QSystemTrayIcon>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,8 +37,8 @@ class QtTray final : public QObject {
   // The menu a host draws: exactly these entries, in this order.
   void setMenu(const std::vector<MenuEntry>& entries);
 
-  // Whether any notification area can show an icon now.
-  static bool HostAvailable();
+  // Whether a notification area of the icon's kind can show it now.
+  bool hostAvailable() const;
 
  private:
   void activated(QSystemTrayIcon::ActivationReason reason);
@@ -45,7 +47,8 @@ class QtTray final : public QObject {
   std::unique_ptr<QMenu> menu_;
   std::function<void(int)> event_;
   bool statusNotifier_ = false;
-  qint64 lastActivation_ = -1;  // when a StatusNotifierItem host last reported a click, in ms
+  qint64 lastActivation_ = -1;  // when a StatusNotifierItem host last reported a click (steady ms)
+  mutable std::optional<std::pair<std::chrono::steady_clock::time_point, bool>> lastAnswer_;
 };
 
 }  // namespace platform::qt

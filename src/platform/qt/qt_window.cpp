@@ -25,6 +25,7 @@
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_window_system.h"
+#include "platform/qt/x11_start_state.h"
 
 namespace platform::qt {
 namespace {
@@ -414,7 +415,12 @@ bool QtWindow::visible() const {
 void QtWindow::show() {
   if (!widget_ || destroyed()) return;
   if (!firstShow_) {
-    widget_->show();  // a minimised window is shown still minimised
+    // A minimised window is shown still minimised; any other comes back as it was when hidden,
+    // whatever Qt last asked of the window manager.
+    if (!widget_->isVisible() && !(widget_->windowState() & Qt::WindowMinimized)) {
+      ClearIconicStart(*widget_);
+    }
+    widget_->show();
     return;
   }
   firstShow_ = false;
@@ -431,7 +437,7 @@ void QtWindow::hide() {
   if (!widget_ || destroyed()) return;
   // With a tray icon but no notification area to show it, a hidden window could never be
   // brought back: it stays on the task bar, minimised, instead.
-  if (tray_ && !QtTray::HostAvailable()) {
+  if (tray_ && !tray_->hostAvailable()) {
     if (!widget_->isMinimized()) widget_->showMinimized();
     return;
   }

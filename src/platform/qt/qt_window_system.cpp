@@ -118,7 +118,9 @@ void QtWindowSystem::armGrid() {
     return;
   }
   const auto monotonic = std::chrono::steady_clock::now();
-  const auto wall = std::chrono::system_clock::now();
+  // The wall clock is read afresh for every point: a step of it (daylight saving, a manual
+  // change) moves the grid with it at once, and the wait itself is timed by the steady clock.
+  const auto wall = wall_();
   const auto wait = std::max(*earliest - monotonic, std::chrono::steady_clock::duration::zero());
   const auto point =
       NextGridPoint(wall + std::chrono::duration_cast<std::chrono::system_clock::duration>(wait) -

@@ -42,6 +42,9 @@ class QtWindowSystem final : public QObject, public platform::WindowSystem {
   int nextTimerRank() { return ++timerRanks_; }
   // A finer grid, for tests that walk a simulated day through the real timers.
   void setTickGridStep(std::chrono::nanoseconds step) { gridStep_ = step; }
+  // The wall clock that the grid locks to, for tests that step it; the system's by default.
+  using WallClock = std::function<std::chrono::system_clock::time_point()>;
+  void setWallClock(WallClock wall) { wall_ = std::move(wall); }
 
   // For QtWindow.
   std::vector<QtWindow*> ownedBy(const QtWindow* owner) const;
@@ -66,6 +69,7 @@ class QtWindowSystem final : public QObject, public platform::WindowSystem {
   std::map<int, std::function<void()>> ticks_;
   QTimer gridTimer_;
   std::chrono::nanoseconds gridStep_;
+  WallClock wall_ = [] { return std::chrono::system_clock::now(); };
   int timerIds_ = 0;
   int timerRanks_ = 0;
 };

@@ -6,6 +6,7 @@ under Xvfb.
     dbus_power_test.py POWER_REQUEST_DRIVER AUTOSHUTDOWN
 """
 import os
+import signal
 import socket
 import subprocess
 import sys
@@ -24,15 +25,20 @@ KDE = ("org.kde.Shutdown", "/Shutdown", "org.kde.Shutdown")
 XFCE = ("org.xfce.SessionManager", "/org/xfce/SessionManager", "org.xfce.Session.Manager")
 
 
-def request(buses, action, *flags, env=None):
-    """Runs one request through the real backend; returns (result, elapsed seconds)."""
+def run_driver(buses, action, *flags, env=None):
+    """Runs the real backend; returns (its printed values, elapsed seconds)."""
     start = time.monotonic()
     out = subprocess.run([DRIVER, str(action), *flags], env=env or buses.environment(),
                          capture_output=True, text=True, timeout=30)
     elapsed = time.monotonic() - start
     if out.returncode != 0:
         raise AssertionError(f"driver failed: {out.stderr}")
-    values = dict(line.split("=", 1) for line in out.stdout.split())
+    return dict(line.split("=", 1) for line in out.stdout.split()), elapsed
+
+
+def request(buses, action, *flags, env=None):
+    """Runs one request through the real backend; returns (result, elapsed seconds)."""
+    values, elapsed = run_driver(buses, action, *flags, env=env)
     return values["result"] == "true", elapsed
 
 
@@ -111,7 +117,7 @@ class PowerOverDBusTest(unittest.TestCase):
                 self.assertIn("refusing", out.stderr)
         self.assertEqual(calls(self.logind), [])
 
-    def test_a_hung_system_bus_costs_at_most_the_limit(self):
+    def test_a_hung_system_bus_costs_at_most_the_limit_once(self):
         # A socket that accepts and never answers: the handshake would wait forever.
         path = os.path.join(self.buses.folder, "hung_socket")
         hung = socket.socket(socket.AF_UNIX)
@@ -119,10 +125,54 @@ class PowerOverDBusTest(unittest.TestCase):
         hung.listen(8)
         self.addCleanup(hung.close)
         env = self.buses.environment(DBUS_SYSTEM_BUS_ADDRESS=f"unix:path={path}")
-        result, elapsed = request(self.buses, 1, env=env)
-        self.assertFalse(result)
-        self.assertLess(elapsed, 1.5)  # the backend's limit is 0.5 s, plus starting the driver
+        values, elapsed = run_driver(self.buses, 1, "--repeat", "3", env=env)
+        self.assertEqual(values["results"], "false,false,false")
+        # The backend's limit is 0.5 s; the later requests find the handshake still open and
+        # wait no more (three waits would take 1.5 s).
+        self.assertLess(elapsed, 1.2)
         self.assertEqual(calls(self.logind), [])
+
+    def test_an_unanswered_question_is_not_asked_again_until_answered(self):
+        for fault, code in (("late", 'time.sleep(1.5); ret = "yes"'), ("silent", None)):
+            with self.subTest(fault=fault):
+                clear(self.logind)
+                if code:
+                    self.logind.AddMethod(MANAGER, "CanPowerOff", "", "s", code,
+                                          dbus_interface=bus_fixture.MOCK_IFACE)
+                else:
+                    os.kill(self.logind_process.pid, signal.SIGSTOP)
+                try:
+                    values, elapsed = run_driver(self.buses, 1, "--repeat", "4")
+                finally:
+                    if not code:
+                        os.kill(self.logind_process.pid, signal.SIGCONT)
+                self.assertEqual(values["results"], "false,false,false,false")
+                self.assertLess(elapsed, 1.2)  # one wait of 0.5 s, not four
+                self.assertGreaterEqual(int(values["first_us"]), 450_000)
+                self.assertLess(int(values["median_us"]), 50_000)
+                self.assertEqual(names(self.logind), ["CanPowerOff"])
+
+    def test_once_answered_the_service_is_asked_again(self):
+        # Only the first answer comes late; every request after it is answered at once.
+        self.logind.AddMethod(
+            MANAGER, "CanPowerOff", "", "s",
+            'ret = "yes"\nif not getattr(self, "slow_once", False):\n'
+            '    self.slow_once = True\n    time.sleep(1)',
+            dbus_interface=bus_fixture.MOCK_IFACE)
+        clear(self.logind)
+        values, _ = run_driver(self.buses, 1, "--repeat", "3", "--pause", "1000")
+        self.assertEqual(values["results"], "false,true,true")
+        self.assertEqual(names(self.logind), ["CanPowerOff", "CanPowerOff", "PowerOff",
+                                              "CanPowerOff", "PowerOff"])
+
+    def test_a_late_session_manager_is_not_overridden_nor_asked_again(self):
+        _, gnome = self.buses.start_mock(False, *GNOME, [("Logout", "u", "", "time.sleep(1.5)")])
+        values, elapsed = run_driver(self.buses, 3, "--repeat", "3")
+        self.assertEqual(values["results"], "false,false,false")
+        self.assertLess(elapsed, 1.2)
+        self.assertEqual(calls(gnome), [("Logout", [1])])
+        self.assertNotIn("GetSessionByPID", names(self.logind))
+        self.assertEqual(calls(self.session), [])
 
     def test_log_off_asks_the_session_manager_first(self):
         _, gnome = self.buses.start_mock(False, *GNOME, [("Logout", "u", "", "")])

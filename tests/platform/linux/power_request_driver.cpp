@@ -1,7 +1,8 @@
 // Makes power requests through the real D-Bus backend, for the D-Bus tests and the benchmark:
-//   power_request_driver ACTION [--force] [--repeat N]
-// prints "result=true|false" for the first request and, with --repeat, the median time of N
-// requests in microseconds. It runs only against the private buses of a test fixture: both bus
+//   power_request_driver ACTION [--force] [--repeat N] [--pause MS]
+// prints "result=true|false" for the first request, "results=" with every request's result,
+// and, with --repeat, the median and longest time of N requests in microseconds; --pause waits
+// between the requests. It runs only against the private buses of a test fixture: both bus
 // addresses must lie in AUTOSHUTDOWN_TEST_BUS_DIR, and that folder must hold the fixture's mark.
 #include <algorithm>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/linux/dbus_power.h"
@@ -45,22 +47,26 @@ int main(int argc, char** argv) {
   const int action = std::atoi(argv[1]);
   bool force = false;
   int repeat = 1;
+  int pause = 0;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--force") == 0) force = true;
     if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) repeat = std::atoi(argv[++i]);
+    if (std::strcmp(argv[i], "--pause") == 0 && i + 1 < argc) pause = std::atoi(argv[++i]);
   }
   platform::os::DBusPower power;
   std::vector<long long> micros;
-  bool first = false;
+  std::string results;
   for (int i = 0; i < repeat; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pause));
     const auto start = std::chrono::steady_clock::now();
     const bool result = services::RequestPowerAction(power, action, force);
     micros.push_back(std::chrono::duration_cast<std::chrono::microseconds>(
                          std::chrono::steady_clock::now() - start)
                          .count());
-    if (i == 0) first = result;
+    results += (i > 0 ? "," : "") + std::string(result ? "true" : "false");
   }
-  std::printf("result=%s\n", first ? "true" : "false");
+  std::printf("result=%s\n", results.substr(0, results.find(',')).c_str());
+  std::printf("results=%s\n", results.c_str());
   std::printf("first_us=%lld\n", micros.front());
   if (repeat > 1) {
     std::sort(micros.begin(), micros.end());
