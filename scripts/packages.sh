@@ -9,8 +9,10 @@ BUILD_PACKAGES="cmake g++ make pkg-config qt6-base-dev libqt6test6 libpng-dev li
 # Song-style font standing for 宋体.
 RUN_PACKAGES="qt6-qpa-plugins qt6-translations-l10n fonts-arphic-uming"
 # To test: private D-Bus buses with mocked services, and a real X server for the program itself,
-# with a window manager and an XEmbed notification area.
-TEST_PACKAGES="dbus-daemon python3-dbusmock xvfb xdotool x11-utils openbox trayer"
+# with a window manager and an XEmbed notification area; clang with libFuzzer and its sanitizers
+# to fuzz the MP3 path.
+TEST_PACKAGES="dbus-daemon python3-dbusmock xvfb xdotool x11-utils openbox trayer clang-14
+  libclang-rt-14-dev"
 
 # ensure_packages PACKAGE... : one apt-get update and one install, only when something is missing.
 ensure_packages() {
