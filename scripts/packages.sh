@@ -12,9 +12,11 @@ RUN_PACKAGES="qt6-qpa-plugins qt6-translations-l10n fonts-arphic-uming"
 # with a window manager, an XEmbed notification area, the accessibility bus and its Python
 # client (texts read as a screen reader reads them) and ImageMagick's import (screenshots); the
 # checkers of the desktop entry and the AppStream metainfo, and dpkg-shlibdeps for the Debian
-# package; python-xlib for the tests that watch the window's answers to the window manager.
+# package; python-xlib for the tests that watch the window's answers to the window manager;
+# clang with libFuzzer and its sanitizers to fuzz the MP3 path.
 TEST_PACKAGES="dbus-daemon python3-dbusmock xvfb xdotool x11-utils openbox trayer at-spi2-core
-  python3-pyatspi imagemagick appstream desktop-file-utils dpkg-dev python3-xlib"
+  python3-pyatspi imagemagick appstream desktop-file-utils dpkg-dev python3-xlib
+  clang-14 libclang-rt-14-dev"
 # To build the Debian package (scripts/package): dpkg-shlibdeps finds its library dependencies.
 PACKAGE_PACKAGES="dpkg-dev"
 # To try it on a fresh Debian root (scripts/check-package): debootstrap, and an X server with

@@ -15,6 +15,20 @@ namespace {
 
 constexpr std::size_t kProof = 3;  // contiguous agreeing frames before anything is heard
 constexpr std::size_t kReadBuffer = 64 * 1024;
+constexpr int kNoVersion = -1;     // a frame header with the reserved version ID
+
+// Whether the 4-byte frame header at the offset carries the reserved version ID (binary 01),
+// which libmpg123 decodes as MPEG-2.5 although no MPEG audio has it. Unreadable counts as so.
+bool ReservedVersion(int fd, std::int64_t offset) {
+  unsigned char header[4];
+  if (pread(fd, header, sizeof header, static_cast<off_t>(offset)) != sizeof header) return true;
+  return ((header[1] >> 3) & 3) == 1;
+}
+
+// Whether a frame can be heard at all: Layer II or III of MPEG-1, 2 or 2.5.
+bool Audible(int version, int layer) {
+  return version != kNoVersion && (layer == 2 || layer == 3);
+}
 
 void InitialiseLibrary() {
   static std::once_flag once;
@@ -145,6 +159,7 @@ bool Mp3Stream::decodeFrame(Frame& frame) {
     frame.version = info.version;
     frame.layer = info.layer;
     frame.position = mpg123_framepos(decoder_->handle);
+    if (ReservedVersion(decoder_->fd, frame.position)) frame.version = kNoVersion;
     frame.size = info.framesize;
     const auto* pcm = reinterpret_cast<const std::int16_t*>(audio);
     frame.samples.assign(pcm, pcm + bytes / sizeof(std::int16_t));
@@ -170,7 +185,7 @@ Mp3Stream::Status Mp3Stream::next(PcmFormat& format, std::vector<std::int16_t>& 
     const bool agrees = !held_.empty() && frame.version == held_.back().version &&
                         frame.layer == held_.back().layer &&
                         frame.format.rate == held_.back().format.rate;
-    if (frame.layer != 2 && frame.layer != 3) {  // Layer I is never heard
+    if (!Audible(frame.version, frame.layer)) {  // Layer I is never heard, nor a reserved version
       held_.clear();
       continue;
     }

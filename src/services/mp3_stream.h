@@ -2,7 +2,7 @@
 // MPEG-2.5 Layer II and III are ever let through: a decoder finds "frames" in almost any data
 // and would play text, programs or Layer I as short noise, so nothing comes out until three
 // frames that follow each other byte for byte agree on version, layer and rate (and are not
-// Layer I). From then on frames of another version, layer or rate (garbage met while resyncing
+// Layer I, nor of the reserved version ID that the decoder takes for MPEG-2.5). From then on frames of another version, layer or rate (garbage met while resyncing
 // after a damaged frame) are dropped; the channel count may change.
 #pragma once
 

@@ -118,6 +118,8 @@ class Mp3StreamTest : public QObject {
   void noiseIsNeverHeard_data() {
     QTest::addColumn<QString>("file");
     QTest::newRow("Layer I") << "layer1.mp3";
+    // MPEG-2.5 frames but for the version ID, which the decoder would take for 2.5.
+    QTest::newRow("reserved version") << "reserved_version.mp3";
     QTest::newRow("text") << "text.mp3";
     QTest::newRow("random bytes") << "random.mp3";
     QTest::newRow("empty") << "empty.mp3";

@@ -4,6 +4,7 @@
 // of real playback.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -54,6 +55,17 @@ class RecordingAudio final : public platform::AudioOutput {
   bool waitFor(std::chrono::milliseconds limit, Condition condition) {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, limit, [&] { return condition(snapshot()); });
+  }
+
+  // Waits until at least `count` devices have been opened and every one is closed, or the time is
+  // up; unlike waitFor, copies no samples.
+  bool waitForClosed(std::size_t count, std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] {
+      return devices_.size() >= count &&
+             std::all_of(devices_.begin(), devices_.end(),
+                         [](const std::shared_ptr<Device>& device) { return device->closed; });
+    });
   }
 
   std::atomic<bool> noDevice = false;       // may change while a player runs
