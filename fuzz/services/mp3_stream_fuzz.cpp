@@ -61,6 +61,8 @@ std::vector<Piece> Decode(const std::string& path) {
       case Mp3Stream::Status::NoStream:
         if (!pieces.empty()) Fail("no stream found after sound");
         return pieces;
+      case Mp3Stream::Status::Stopped:
+        Fail("stopped although nobody asked it to stop");
     }
   }
 }
