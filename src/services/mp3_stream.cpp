@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::size_t kProof = 3;  // contiguous agreeing frames before anything is heard
 constexpr std::size_t kReadBuffer = 64 * 1024;
-constexpr int kNoVersion = -1;     // a frame header with the reserved version ID
+constexpr int kNoVersion = -1;  // a frame header with the reserved version ID
 
 // Whether the 4-byte frame header at the offset carries the reserved version ID (binary 01),
 // which libmpg123 decodes as MPEG-2.5 although no MPEG audio has it. Unreadable counts as so.
