@@ -11,6 +11,9 @@ RUN_PACKAGES="qt6-qpa-plugins qt6-translations-l10n fonts-arphic-uming"
 # To test: private D-Bus buses with mocked services, and a real X server for the program itself,
 # with a window manager and an XEmbed notification area.
 TEST_PACKAGES="dbus-daemon python3-dbusmock xvfb xdotool x11-utils openbox trayer"
+# To run the benchmarks (bench/): X from Python, to time the window's first appearance and to
+# read its pixels.
+BENCH_PACKAGES="python3-xlib"
 
 # ensure_packages PACKAGE... : one apt-get update and one install, only when something is missing.
 ensure_packages() {
