@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """Every benchmark of the project in one run, summed up in one table: the measure, its figures,
-its target and whether the target is met. Progress goes to stderr, the table to stdout.
+its target, whether the target is met, and how busy other processes kept the machine meanwhile
+(timings on a shared machine are only as good as that). Progress goes to stderr, the table to
+stdout.
 
     bench/run_all.py BUILD_DIR [IDLE_SECONDS]
 
@@ -41,25 +43,56 @@ def load_average():
         return " ".join(f.read().split()[:3])
 
 
+class Load:
+    """How busy the rest of the machine is: the CPU time of every process (/proc/stat) less that
+    of this run (this process and the children it has waited for), as % of all cores."""
+
+    def __init__(self):
+        self.start = self.sample()
+
+    @staticmethod
+    def sample():
+        with open("/proc/stat") as f:
+            values = [int(v) for v in f.readline().split()[1:9]]
+        hz = os.sysconf("SC_CLK_TCK")
+        idle = values[3] + values[4]  # idle and iowait
+        own = os.times()
+        return ((sum(values) - idle) / hz, sum(values) / hz,
+                own.user + own.system + own.children_user + own.children_system)
+
+    def others(self):
+        busy1, all1, own1 = self.sample()
+        busy0, all0, own0 = self.start
+        return max(0.0, (busy1 - busy0) - (own1 - own0)) / max(1e-9, all1 - all0) * 100
+
+
 class Table:
     def __init__(self):
         self.rows = []
         self.missed = False
         self.failed = False
+        self.step_rows = 0
 
     def add(self, measure, figures, target="none set", met=None):
         if met is False:
             self.missed = True
-        self.rows.append((measure, figures, target, "-" if met is None else "yes" if met else "NO"))
+        self.rows.append([measure, figures, target, "-" if met is None else "yes" if met else "NO",
+                          ""])
 
     def fail(self, measure, error):
         self.failed = True
-        self.rows.append((measure, f"failed: {error}", "", "NO"))
+        self.rows.append([measure, f"failed: {error}", "", "NO", ""])
+
+    def step_load(self, percent):
+        """Notes the others' load on the rows added since the last call."""
+        for row in self.rows[self.step_rows:]:
+            row[4] = f"{percent:.0f} %"
+        self.step_rows = len(self.rows)
 
     def print(self):
         """A Markdown table, padded to line up in a terminal too."""
-        header = ("Measure", "Figures", "Target", "Met")
-        widths = [max(len(row[i]) for row in self.rows + [header]) for i in range(4)]
+        header = ("Measure", "Figures", "Target", "Met", "Others' load")
+        widths = [max(len(row[i]) for row in self.rows + [header]) for i in range(5)]
         rule = tuple("-" * width for width in widths)
         for row in [header, rule] + self.rows:
             print("| " + " | ".join(f"{cell:<{w}}" for cell, w in zip(row, widths)) + " |")
@@ -174,6 +207,7 @@ def main():
     program = os.path.join(build, "src", "autoshutdown")
     started = time.monotonic()
     load_before = load_average()
+    whole_run = Load()
     table = Table()
 
     # Private buses, X server and a silent ALSA default for everything started from here on.
@@ -196,20 +230,23 @@ def main():
                  ("thread floor", lambda: thread_floor(table, build)),
                  ("power requests", lambda: power(table, build)))
         for name, step in steps:
+            load = Load()
             try:
                 step()
             except Exception as error:  # one benchmark failing still leaves the others' rows
                 log(f"{name} failed: {error}")
                 table.fail(name, str(error))
+            table.step_load(load.others())
     finally:
         if server:
             server.close()
         buses.close()
         shutil.rmtree(folder, ignore_errors=True)
 
-    print(f"Benchmarks of {program}")
-    print(f"load average before {load_before}, after {load_average()}; "
-          f"idle windows {idle:.0f} s; run time {time.monotonic() - started:.0f} s")
+    print(f"Benchmarks of {program}, {time.strftime('%Y-%m-%d %H:%M')}")
+    print(f"{os.cpu_count()} cores; other processes kept {whole_run.others():.0f} % of them busy "
+          f"(load average before {load_before}, after {load_average()}); idle windows "
+          f"{idle:.0f} s; run time {time.monotonic() - started:.0f} s")
     table.print()
     sys.exit(2 if table.failed else 1 if table.missed else 0)
 
