@@ -57,10 +57,15 @@ def rss_kb(pid):
     return 0
 
 
-def start_program(dpy, program):
-    """Starts the program; returns it with the times from exec to mapped and to drawn."""
+def start_program(dpy, program, env=None):
+    """Starts the program (with env, or this process's environment); returns it, the moment of
+    exec, the times from exec to mapped and to drawn, and its main window."""
+    dpy.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+    dpy.sync()
+    while dpy.pending_events():
+        dpy.next_event()
     start = time.monotonic()
-    child = subprocess.Popen([program], stdin=subprocess.DEVNULL)
+    child = subprocess.Popen([program], stdin=subprocess.DEVNULL, env=env)
     mapped = drawn = None
     target = None
     deadline = start + 20
@@ -74,7 +79,8 @@ def start_program(dpy, program):
             target = event.window
     if mapped is None:
         child.kill()
-        sys.exit("the main window did not appear")
+        child.wait()
+        raise RuntimeError("the main window did not appear")
     target_window = target
     # Drawn: the middle of the title strip shows the white of its grey-white-grey gradient.
     while drawn is None and time.monotonic() < deadline:
@@ -86,30 +92,26 @@ def start_program(dpy, program):
         except Exception:
             pass
         time.sleep(0.0005)
-    return child, start, mapped - start, (drawn - start) if drawn else None
+    return child, start, mapped - start, (drawn - start) if drawn else None, target_window
 
 
-def main():
-    program = sys.argv[1]
-    idle = float(sys.argv[2]) if len(sys.argv) > 2 else 60.0
-    starts = int(sys.argv[3]) if len(sys.argv) > 3 else 7
-    dpy = display.Display()
-    root = dpy.screen().root
-    root.change_attributes(event_mask=X.SubstructureNotifyMask)
-    dpy.sync()
-
-    # Start-up, several times: the first start after a build also pays for a cold page cache.
+def measure_startup(dpy, program, starts):
+    """Starts the program several times; returns the times (ms) to mapped and to drawn."""
+    # The first start after a build also pays for a cold page cache.
     mapped_ms, drawn_ms = [], []
     for _ in range(starts):
-        child, _, to_map, to_draw = start_program(dpy, program)
+        child, _, to_map, to_draw, _ = start_program(dpy, program)
         mapped_ms.append(to_map * 1000)
         drawn_ms.append(to_draw * 1000 if to_draw else float("nan"))
         child.terminate()
         child.wait(timeout=10)
-        while dpy.pending_events():
-            dpy.next_event()
+    return mapped_ms, drawn_ms
 
-    child, start, _, _ = start_program(dpy, program)
+
+def measure_idle(dpy, program, idle):
+    """One more start: RSS (kB) two seconds after it, then the CPU over the idle window as % of
+    one core, by the scheduler's run time and by the sampled ticks; and the exit code."""
+    child, start, _, _, _ = start_program(dpy, program)
     time.sleep(max(0.0, start + 2.0 - time.monotonic()))
     rss = rss_kb(child.pid)
 
@@ -118,16 +120,26 @@ def main():
     run1, ticks1, t1 = schedstat_ns(child.pid), stat_ticks(child.pid), time.monotonic()
     child.terminate()
     code = child.wait(timeout=10)
-
     hz = os.sysconf("SC_CLK_TCK")
+    return {"rss_kb": rss, "cpu": (run1 - run0) / 1e9 / (t1 - t0) * 100,
+            "cpu_ticks": (ticks1 - ticks0) / hz / (t1 - t0) * 100, "exit_code": code}
+
+
+def main():
+    program = sys.argv[1]
+    idle = float(sys.argv[2]) if len(sys.argv) > 2 else 60.0
+    starts = int(sys.argv[3]) if len(sys.argv) > 3 else 7
+    dpy = display.Display()
+    mapped_ms, drawn_ms = measure_startup(dpy, program, starts)
+    result = measure_idle(dpy, program, idle)
     print(f"exec to window mapped:   median {statistics.median(mapped_ms):6.1f} ms, "
           f"max {max(mapped_ms):6.1f} ms over {starts} starts")
     print(f"exec to window drawn:    median {statistics.median(drawn_ms):6.1f} ms, "
           f"max {max(drawn_ms):6.1f} ms")
-    print(f"RSS 2 s after start:     {rss / 1024:7.1f} MB")
-    print(f"idle CPU over {idle:.0f} s:      {(run1 - run0) / 1e9 / (t1 - t0) * 100:7.2f} % of one core"
-          f" (tick-sampled utime+stime: {(ticks1 - ticks0) / hz / (t1 - t0) * 100:.2f} %)")
-    print(f"exit code after SIGTERM: {code}")
+    print(f"RSS 2 s after start:     {result['rss_kb'] / 1024:7.1f} MB")
+    print(f"idle CPU over {idle:.0f} s:      {result['cpu']:7.2f} % of one core"
+          f" (tick-sampled utime+stime: {result['cpu_ticks']:.2f} %)")
+    print(f"exit code after SIGTERM: {result['exit_code']}")
 
 
 if __name__ == "__main__":

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
-ensure_packages $BUILD_PACKAGES $RUN_PACKAGES xvfb python3-xlib dbus-daemon
+ensure_packages $BUILD_PACKAGES $RUN_PACKAGES $BENCH_PACKAGES xvfb dbus-daemon
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DAUTOSHUTDOWN_TESTS=OFF >/dev/null
 cmake --build build-release --parallel "$(nproc)" >/dev/null
 

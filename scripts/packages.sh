@@ -22,6 +22,9 @@ PACKAGE_PACKAGES="dpkg-dev"
 # To try it on a fresh Debian root (scripts/check-package): debootstrap, and an X server with
 # xdotool outside the root to see the window.
 CHECK_PACKAGES="debootstrap xvfb xdotool"
+# To run the benchmarks (bench/): X from Python, to time the window's first appearance and to
+# read its pixels.
+BENCH_PACKAGES="python3-xlib"
 
 # ensure_packages PACKAGE... : one apt-get update and one install, only when something is missing.
 ensure_packages() {
