@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
     micros.push_back(std::chrono::duration_cast<std::chrono::microseconds>(
                          std::chrono::steady_clock::now() - start)
                          .count());
-    results += (i > 0 ? "," : "") + std::string(result ? "true" : "false");
+    if (i > 0) results += ',';
+    results += result ? "true" : "false";
   }
   std::printf("result=%s\n", results.substr(0, results.find(',')).c_str());
   std::printf("results=%s\n", results.c_str());
