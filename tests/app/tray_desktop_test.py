@@ -53,16 +53,7 @@ class TrayAsStatusNotifierItemTest(unittest.TestCase):
 
     def layout(self):
         """The menu's items, as a host would show them: labels, "-" for separators."""
-        _, (_, _, children) = self.menu.GetLayout(0, -1, dbus.Array([], signature="s"),
-                                                  dbus_interface=MENU)
-        shown = []
-        for child in children:
-            ident, props, _ = child
-            if not bool(props.get("visible", True)):
-                continue
-            label = "-" if props.get("type") == "separator" else str(props.get("label", ""))
-            shown.append((label, int(ident)))
-        return shown
+        return bus_fixture.shown_menu(self.menu)
 
     def labels(self):
         return [label for label, _ in self.layout()]

@@ -21,7 +21,6 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import bus_fixture  # noqa: E402
 import x_fixture  # noqa: E402
 
-WATCHER = ("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher")
 ITEM = "org.kde.StatusNotifierItem"
 MENU = "com.canonical.dbusmenu"
 PROPERTIES = "org.freedesktop.DBus.Properties"
@@ -64,16 +63,7 @@ class Desktop:
         buses = self.buses
         self.folder = buses.folder
         _, self.logind, _ = buses.start_logind(CanReboot="yes", CanPowerOff="yes")
-        buses.spawn(False, *WATCHER)
-        self.watcher = buses.wait_for(False, WATCHER[0], WATCHER[1])
-        self.watcher.AddProperties(WATCHER[2], {
-            "IsStatusNotifierHostRegistered": True,
-            "ProtocolVersion": dbus.Int32(0),
-            "RegisteredStatusNotifierItems": dbus.Array([], signature="s"),
-        }, dbus_interface=bus_fixture.MOCK_IFACE)
-        self.watcher.AddMethods(WATCHER[2], [("RegisterStatusNotifierItem", "s", "", ""),
-                                             ("RegisterStatusNotifierHost", "s", "", "")],
-                                dbus_interface=bus_fixture.MOCK_IFACE)
+        _, self.watcher = buses.start_tray_watcher()
         self.x = x_fixture.XServer(*SCREEN, white_root=True)  # so a black window's edges show
         self.x.start_window_manager()
         # The accessibility bus, on the private session bus; the program exports its widgets there.
@@ -288,14 +278,7 @@ class Program:
     def tray_menu(self):
         """The menu's items as a host shows them: (label, id), "-" for separators."""
         self.tray_item()
-        _, (_, _, children) = self.menu.GetLayout(0, -1, dbus.Array([], signature="s"),
-                                                  dbus_interface=MENU)
-        shown = []
-        for ident, props, _ in children:
-            if bool(props.get("visible", True)):
-                label = "-" if props.get("type") == "separator" else str(props.get("label", ""))
-                shown.append((label, int(ident)))
-        return shown
+        return bus_fixture.shown_menu(self.menu)
 
     def tray_labels(self):
         return [label for label, _ in self.tray_menu()]

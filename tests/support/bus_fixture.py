@@ -136,6 +136,19 @@ class Buses:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
+def shown_menu(menu):
+    """The items of a com.canonical.dbusmenu menu as a host shows them: (label, id), "-" for a
+    separator; hidden items are left out, as a host must leave them out."""
+    _, (_, _, children) = menu.GetLayout(0, -1, dbus.Array([], signature="s"),
+                                         dbus_interface="com.canonical.dbusmenu")
+    shown = []
+    for ident, props, _ in children:
+        if bool(props.get("visible", True)):
+            label = "-" if props.get("type") == "separator" else str(props.get("label", ""))
+            shown.append((label, int(ident)))
+    return shown
+
+
 def calls(obj):
     """The method calls a mock received: (name, [arguments as plain Python values])."""
     result = []
