@@ -47,7 +47,7 @@ class Journey(unittest.TestCase):
         local = time.localtime(second)
         return second, (local.tm_hour, local.tm_min, local.tm_sec)
 
-    def arm(self, radio, at, ringtone=False):
+    def arm(self, radio, at):
         """Sets the time with the spin buttons, picks the action, and arms about 2.5 s ahead."""
         second, (hour, minute, sec) = at
         program = self.program
