@@ -20,23 +20,13 @@ import dbus
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import bus_fixture  # noqa: E402
 import x_fixture  # noqa: E402
+from x_fixture import wait_until  # noqa: E402,F401 (the journeys use it too)
 
 ITEM = "org.kde.StatusNotifierItem"
 MENU = "com.canonical.dbusmenu"
 PROPERTIES = "org.freedesktop.DBus.Properties"
 SCREEN = (1280, 1024)
 TIME_TEXT = re.compile(r"^(\d\d)时(\d\d)分(\d\d)秒$")
-
-
-def wait_until(condition, timeout=10, what="the condition", step=0.02):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError(f"timed out waiting for {what}")
-        time.sleep(step)
 
 
 def sleep_until(epoch):

@@ -8,6 +8,18 @@ import time
 TITLE = "^自动关机$"
 
 
+def wait_until(condition, timeout=10, what="the condition", step=0.02):
+    """The condition's first true value, asked every step seconds; fails after the timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out waiting for {what}")
+        time.sleep(step)
+
+
 class XServer:
     def __init__(self, width=1280, height=1024, white_root=False):
         if not shutil.which("Xvfb") or not shutil.which("xdotool"):
@@ -42,13 +54,7 @@ class XServer:
         return found.split() if found else []
 
     def wait_until(self, condition, timeout=10, what="the condition"):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            value = condition()
-            if value:
-                return value
-            time.sleep(0.05)
-        raise AssertionError(f"timed out waiting for {what}")
+        return wait_until(condition, timeout, what, step=0.05)
 
     def start_window_manager(self):
         """openbox, ready to manage windows when this returns; stopped with the server."""
