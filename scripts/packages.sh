@@ -30,7 +30,7 @@ BENCH_PACKAGES="python3-xlib"
 # To build for Windows and test there (scripts/test-windows): the MinGW-w64 cross compilers (posix
 # threads), dpkg-source to unpack Debian's sources of libmpg123 and libjpeg, GoogleTest's sources,
 # and Wine on an X server of its own with the Chinese font standing for 宋体.
-WINDOWS_BUILD_PACKAGES="cmake make g++-mingw-w64-x86-64-posix dpkg-dev googletest"
+WINDOWS_BUILD_PACKAGES="cmake make pkg-config g++-mingw-w64-x86-64-posix dpkg-dev googletest"
 WINDOWS_TEST_PACKAGES="wine wine64 xvfb fonts-arphic-uming"
 
 # debian_mirror SUITE: the URI this machine's apt fetches that Debian suite from.

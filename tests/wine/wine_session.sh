@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Wine session that the Windows tests run in, kept in DIR (the build's wine/ folder):
 #   wine_session.sh start DIR   an Xvfb of its own, the prefix DIR/prefix (made once per build,
-#                               with 宋体/SimSun standing for AR PL UMing), a persistent
-#                               wineserver, warmed by one run
+#                               with prefix.reg: 宋体/SimSun standing for AR PL UMing, no crash
+#                               dialog), a persistent wineserver, warmed by one run
 #   wine_session.sh stop DIR    ends the wineserver and every program of the prefix, then Xvfb
 # DIR/env holds what wine_run.sh runs a program with. Wine's output goes to files, never to the
 # caller's pipes: the processes Wine starts on the way (services, the desktop) outlive the command
@@ -82,10 +82,9 @@ start() {
   if [ ! -f "$WINEPREFIX/.prepared" ]; then
     rm -rf "$WINEPREFIX"
     wine_logged wineboot wineboot -i
-    # Wine has no SimSun: its replacements name the Song-style font this machine has. regedit
-    # reads the file as UTF-16.
-    iconv -f UTF-8 -t UTF-16 "$here/fonts.reg" >"$dir/fonts-utf16.reg"
-    wine_logged regedit wine regedit /S "$dir/fonts-utf16.reg"
+    # 宋体 for the Chinese texts, no crash dialog. regedit reads the file as UTF-16.
+    iconv -f UTF-8 -t UTF-16 "$here/prefix.reg" >"$dir/prefix-utf16.reg"
+    wine_logged regedit wine regedit /S "$dir/prefix-utf16.reg"
     # The server writes the registry to the prefix when it ends.
     wineserver -w
     touch "$WINEPREFIX/.prepared"
