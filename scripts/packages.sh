@@ -13,10 +13,12 @@ RUN_PACKAGES="qt6-qpa-plugins qt6-translations-l10n fonts-arphic-uming"
 # client (texts read as a screen reader reads them) and ImageMagick's import (screenshots); the
 # checkers of the desktop entry and the AppStream metainfo, and dpkg-shlibdeps for the Debian
 # package; python-xlib for the tests that watch the window's answers to the window manager;
-# clang with libFuzzer and its sanitizers to fuzz the MP3 path.
+# clang with libFuzzer and its sanitizers to fuzz the MP3 path; GoogleTest's sources for the
+# tests that build for both platforms.
 TEST_PACKAGES="dbus-daemon python3-dbusmock xvfb xdotool x11-utils openbox trayer at-spi2-core
   python3-pyatspi imagemagick appstream desktop-file-utils dpkg-dev python3-xlib
-  clang-14 libclang-rt-14-dev"
+  clang-14 libclang-rt-14-dev
+  googletest"
 # To build the Debian package (scripts/package): dpkg-shlibdeps finds its library dependencies.
 PACKAGE_PACKAGES="dpkg-dev"
 # To try it on a fresh Debian root (scripts/check-package): debootstrap, and an X server with
@@ -25,6 +27,17 @@ CHECK_PACKAGES="debootstrap xvfb xdotool"
 # To run the benchmarks (bench/): X from Python, to time the window's first appearance and to
 # read its pixels.
 BENCH_PACKAGES="python3-xlib"
+# To build for Windows and test there (scripts/test-windows): the MinGW-w64 cross compilers (posix
+# threads), dpkg-source to unpack Debian's sources of libmpg123 and libjpeg, GoogleTest's sources,
+# and Wine on an X server of its own with the Chinese font standing for 宋体.
+WINDOWS_BUILD_PACKAGES="cmake make pkg-config g++-mingw-w64-x86-64-posix dpkg-dev googletest"
+WINDOWS_TEST_PACKAGES="wine wine64 xvfb fonts-arphic-uming"
+
+# debian_mirror SUITE: the URI this machine's apt fetches that Debian suite from.
+debian_mirror() {
+  apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 2>/dev/null |
+    awk -v suite="$1" '$2 == suite { print $1; exit }'
+}
 
 # ensure_packages PACKAGE... : one apt-get update and one install, only when something is missing.
 ensure_packages() {

@@ -1,0 +1,64 @@
+# The Windows build, cross-compiled with MinGW-w64 (cmake/x86_64-w64-mingw32.cmake): the
+# platform-free code that builds for Windows as it is, and its tests, run under Wine. None of the
+# Linux libraries (Qt, sd-bus, ALSA, XCB, libpng) is looked for.
+if(AUTOSHUTDOWN_ASAN OR AUTOSHUTDOWN_TSAN OR AUTOSHUTDOWN_FUZZ)
+  message(FATAL_ERROR "The sanitizers and the fuzzing build are for the Linux build")
+endif()
+
+# libmpg123 and libjpeg for Windows, built from Debian's sources by scripts/build-windows-deps.
+set(AUTOSHUTDOWN_WINDOWS_DEPS "${CMAKE_BINARY_DIR}/deps/install" CACHE PATH
+    "Where scripts/build-windows-deps installed libmpg123 and libjpeg for Windows")
+if(NOT EXISTS "${AUTOSHUTDOWN_WINDOWS_DEPS}/.built-by")
+  message(FATAL_ERROR "No Windows libraries in ${AUTOSHUTDOWN_WINDOWS_DEPS}: "
+                      "run scripts/build-windows-deps ${CMAKE_BINARY_DIR}/deps")
+endif()
+list(APPEND CMAKE_FIND_ROOT_PATH "${AUTOSHUTDOWN_WINDOWS_DEPS}")
+find_package(JPEG REQUIRED)
+find_package(PkgConfig REQUIRED)
+set(ENV{PKG_CONFIG_LIBDIR} "${AUTOSHUTDOWN_WINDOWS_DEPS}/lib/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "")
+pkg_check_modules(Mpg123 REQUIRED IMPORTED_TARGET libmpg123>=1.26)
+# The static library needs what its pkg-config file keeps for static links (Libs.private).
+target_link_libraries(PkgConfig::Mpg123 INTERFACE shlwapi)
+find_package(Threads REQUIRED)
+
+add_subdirectory(resources)
+
+# What of the core builds for Windows as it is. Not yet: services/mp3_stream.cpp (POSIX file
+# calls), platform/ansi_text.cpp (glibc's iconv), app/main.cpp (the Linux program's entry).
+set(sources
+  app/help_window.cpp
+  app/lifecycle.cpp
+  app/main_window.cpp
+  app/main_window_form.cpp
+  app/tray.cpp
+  platform/destroy_request.cpp
+  platform/form.cpp
+  platform/tick_grid.cpp
+  platform/up_down.cpp
+  schedule/chimes.cpp
+  schedule/clock.cpp
+  schedule/schedule.cpp
+  schedule/time_text.cpp
+  services/control_look.cpp
+  services/message_box.cpp
+  services/player.cpp
+  services/power.cpp
+  services/timer.cpp
+)
+list(TRANSFORM sources PREPEND "${PROJECT_SOURCE_DIR}/src/")
+add_library(autoshutdown_core STATIC ${sources})
+target_include_directories(autoshutdown_core PUBLIC "${PROJECT_SOURCE_DIR}/src")
+target_link_libraries(autoshutdown_core PUBLIC autoshutdown_resources Threads::Threads)
+
+if(AUTOSHUTDOWN_TESTS)
+  enable_testing()
+  include(cmake/WineTests.cmake)
+  include(tests/portable_tests.cmake)
+  # The Windows libraries and the tests' Wine prefix themselves.
+  autoshutdown_gtest(libraries_test platform/win32/libraries_test.cpp PkgConfig::Mpg123 JPEG::JPEG
+                     autoshutdown_resources)
+  target_compile_definitions(libraries_test PRIVATE
+    AUTOSHUTDOWN_FIXTURES="${PROJECT_SOURCE_DIR}/tests/services/fixtures")
+  autoshutdown_gtest(song_font_test wine/song_font_test.cpp gdi32)
+endif()

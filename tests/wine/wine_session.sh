@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The Wine session that the Windows tests run in, kept in DIR (the build's wine/ folder):
+#   wine_session.sh start DIR   an Xvfb of its own, the prefix DIR/prefix (made once per build,
+#                               with prefix.reg: 宋体/SimSun standing for AR PL UMing, no crash
+#                               dialog), a persistent wineserver, warmed by one run
+#   wine_session.sh stop DIR    ends the wineserver and every program of the prefix, then Xvfb
+# DIR/env holds what wine_run.sh runs a program with. Wine's output goes to files, never to the
+# caller's pipes: the processes Wine starts on the way (services, the desktop) outlive the command
+# that started them, and would hold a pipe open.
+set -euo pipefail
+command=${1:?start or stop}
+dir=$(realpath -m "${2:?the session folder}")
+here=$(dirname "$(realpath "$0")")
+mkdir -p "$dir/home"
+
+# The variables every Wine command of the session gets: a private prefix and home, no D-Bus
+# (nothing of Wine's reaches this machine's buses), no Mono or Gecko installer, no menu entries.
+write_env() {  # write_env DISPLAY
+  cat >"$dir/env.new" <<ENV
+export WINEPREFIX='$dir/prefix'
+export HOME='$dir/home'
+export XDG_CONFIG_HOME='$dir/home/.config' XDG_CACHE_HOME='$dir/home/.cache' XDG_DATA_HOME='$dir/home/.local/share'
+export DISPLAY='$1'
+unset WAYLAND_DISPLAY
+export DBUS_SESSION_BUS_ADDRESS='unix:path=$dir/no-bus' DBUS_SYSTEM_BUS_ADDRESS='unix:path=$dir/no-bus'
+export WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
+export WINEDEBUG=\${WINEDEBUG:--all}
+ENV
+  mv "$dir/env.new" "$dir/env"
+}
+
+stop() {
+  if [ -f "$dir/env" ]; then
+    (. "$dir/env" && wineserver -k >/dev/null 2>&1 && wineserver -w >/dev/null 2>&1) || true
+  fi
+  if [ -f "$dir/xvfb.pid" ]; then
+    local pid
+    pid=$(cat "$dir/xvfb.pid")
+    if [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = Xvfb ]; then
+      kill "$pid"
+      while [ -e "/proc/$pid" ]; do sleep 0.05; done
+    fi
+    rm -f "$dir/xvfb.pid"
+  fi
+  rm -f "$dir/env"
+}
+
+# wine_logged NAME COMMAND...: a Wine command with its output in DIR/logs/NAME.log, shown if it
+# fails.
+wine_logged() {
+  local log=$dir/logs/$1.log
+  shift
+  if ! "$@" </dev/null >"$log" 2>&1; then
+    tail -30 "$log" >&2
+    echo "wine_session: failed: $*" >&2
+    return 1
+  fi
+}
+
+start() {
+  stop  # what a run that was killed may have left
+  mkdir -p "$dir/logs"
+  local started=$SECONDS
+  # -displayfd: the server takes a free display number itself and writes it once it answers.
+  # -noreset: Wine's programs come and go; a reset in between would refuse the next one.
+  : >"$dir/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/display" \
+    </dev/null >"$dir/logs/xvfb.log" 2>&1 &
+  echo $! >"$dir/xvfb.pid"
+  local deadline=$((SECONDS + 20))
+  until grep -q '^[0-9]' "$dir/display"; do
+    if [ $SECONDS -gt $deadline ] || ! [ -e "/proc/$(cat "$dir/xvfb.pid")" ]; then
+      cat "$dir/logs/xvfb.log" >&2
+      echo "wine_session: Xvfb did not start" >&2
+      return 1
+    fi
+    sleep 0.05
+  done
+  write_env ":$(head -1 "$dir/display")"
+  . "$dir/env"
+
+  if [ ! -f "$WINEPREFIX/.prepared" ]; then
+    rm -rf "$WINEPREFIX"
+    wine_logged wineboot wineboot -i
+    # 宋体 for the Chinese texts, no crash dialog. regedit reads the file as UTF-16.
+    iconv -f UTF-8 -t UTF-16 "$here/prefix.reg" >"$dir/prefix-utf16.reg"
+    wine_logged regedit wine regedit /S "$dir/prefix-utf16.reg"
+    # The server writes the registry to the prefix when it ends.
+    wineserver -w
+    touch "$WINEPREFIX/.prepared"
+    echo "wine_session: prefix made in $((SECONDS - started)) s" >&2
+  fi
+  wine_logged wineserver wineserver -p
+  # The first program of a session loads and starts what every later one reuses.
+  wine_logged warm wine cmd /c exit 0
+  echo "wine_session: ready on DISPLAY=$DISPLAY in $((SECONDS - started)) s" >&2
+}
+
+case $command in
+  start) start ;;
+  stop) stop ;;
+  *) echo "wine_session.sh start|stop DIR" >&2; exit 2 ;;
+esac
