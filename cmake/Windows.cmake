@@ -51,6 +51,12 @@ add_library(autoshutdown_core STATIC ${sources})
 target_include_directories(autoshutdown_core PUBLIC "${PROJECT_SOURCE_DIR}/src")
 target_link_libraries(autoshutdown_core PUBLIC autoshutdown_resources Threads::Threads)
 
+# The Windows platform behind the interfaces.
+add_library(autoshutdown_win32 STATIC
+  "${PROJECT_SOURCE_DIR}/src/platform/win32/win32_power.cpp"
+)
+target_link_libraries(autoshutdown_win32 PUBLIC autoshutdown_core advapi32 user32)
+
 if(AUTOSHUTDOWN_TESTS)
   enable_testing()
   include(cmake/WineTests.cmake)
@@ -61,4 +67,5 @@ if(AUTOSHUTDOWN_TESTS)
   target_compile_definitions(libraries_test PRIVATE
     AUTOSHUTDOWN_FIXTURES="${PROJECT_SOURCE_DIR}/tests/services/fixtures")
   autoshutdown_gtest(song_font_test wine/song_font_test.cpp gdi32)
+  autoshutdown_gtest(win32_power_test platform/win32/win32_power_test.cpp autoshutdown_win32)
 endif()
