@@ -5,9 +5,9 @@
 # libmpg123, ALSA and XCB (a window's hints on X11).
 BUILD_PACKAGES="cmake g++ make pkg-config qt6-base-dev libqt6test6 libpng-dev libjpeg-dev
   libsystemd-dev libmpg123-dev libasound2-dev libxcb1-dev"
-# To run: Qt's X11 platform plugin, Qt's own texts in Chinese (the file dialog), and a Chinese
-# Song-style font standing for 宋体.
-RUN_PACKAGES="qt6-qpa-plugins qt6-translations-l10n fonts-arphic-uming"
+# To run: Qt's X11 platform plugin and its Wayland one (a desktop without XWayland), Qt's own
+# texts in Chinese (the file dialog), and a Chinese Song-style font standing for 宋体.
+RUN_PACKAGES="qt6-qpa-plugins qt6-wayland qt6-translations-l10n fonts-arphic-uming"
 # To test: private D-Bus buses with mocked services, and a real X server for the program itself,
 # with a window manager, an XEmbed notification area, the accessibility bus and its Python
 # client (texts read as a screen reader reads them) and ImageMagick's import (screenshots); the
