@@ -13,10 +13,11 @@ RUN_PACKAGES="qt6-qpa-plugins qt6-wayland qt6-translations-l10n fonts-arphic-umi
 # client (texts read as a screen reader reads them) and ImageMagick's import (screenshots); the
 # checkers of the desktop entry and the AppStream metainfo, and dpkg-shlibdeps for the Debian
 # package; python-xlib for the tests that watch the window's answers to the window manager;
-# clang with libFuzzer and its sanitizers to fuzz the MP3 path.
+# clang with libFuzzer and its sanitizers to fuzz the MP3 path; a Wayland compositor that runs
+# headless and reports its windows (sway), with XWayland and a virtual keyboard (wtype).
 TEST_PACKAGES="dbus-daemon python3-dbusmock xvfb xdotool x11-utils openbox trayer at-spi2-core
   python3-pyatspi imagemagick appstream desktop-file-utils dpkg-dev python3-xlib
-  clang-14 libclang-rt-14-dev"
+  clang-14 libclang-rt-14-dev sway xwayland wtype"
 # To build the Debian package (scripts/package): dpkg-shlibdeps finds its library dependencies.
 PACKAGE_PACKAGES="dpkg-dev"
 # To try it on a fresh Debian root (scripts/check-package): debootstrap, and an X server with
