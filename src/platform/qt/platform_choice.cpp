@@ -21,7 +21,8 @@ PlatformChoice ChoosePlatform(const char* requested, const char* display,
                               const char* waylandDisplay) {
   const std::string_view user = Set(requested) ? requested : "";
   if (!user.empty()) {
-    if (user.starts_with("xcb") && !Set(display)) {
+    const bool xAlone = user == "xcb" || user.starts_with("xcb:");  // options follow a colon
+    if (xAlone && !Set(display)) {
       return {"", "没有可用的显示 (no display: QT_QPA_PLATFORM asks for X, DISPLAY is not set)"};
     }
     return {};

@@ -43,6 +43,10 @@ class PlatformChoiceTest : public QObject {
         << QByteArray("offscreen") << kUnset << kUnset << "" << false;
     QTest::newRow("the user's X without DISPLAY")
         << QByteArray("xcb") << kUnset << QByteArray("wayland-0") << "" << true;
+    QTest::newRow("the user's X with options, without DISPLAY")
+        << QByteArray("xcb:nomitshm") << kUnset << QByteArray("wayland-0") << "" << true;
+    QTest::newRow("the user's list may go on to Wayland")
+        << QByteArray("xcb;wayland") << kUnset << QByteArray("wayland-0") << "" << false;
   }
   void choose() {
     QFETCH(QByteArray, requested);
