@@ -79,7 +79,8 @@ class Session:
     def stop(self):
         if self.program.poll() is None:
             self.program.terminate()
-            self.test.assertEqual(self.program.wait(timeout=10), 0)
+            self.test.assertEqual(self.program.wait(timeout=10), 0,
+                                  f"exit code; the program said: {self.said()}")
 
     def views(self):
         return self.sway.views(self.program.pid)
