@@ -71,7 +71,7 @@ QtTray::QtTray(const QIcon& icon, const QString& tip, std::function<void(int)> e
 QtTray::~QtTray() {
   qApp->removeEventFilter(this);
   if (icon_) {
-    icon_->hide();
+    icon_->hide();  // gone from the area now (Qt deletes an XEmbed icon's widget here)
     icon_->setContextMenu(nullptr);
     icon_->deleteLater();
   }
@@ -90,7 +90,7 @@ void QtTray::change(const QIcon& icon, const QString& tip) {
   icon_->setToolTip(tip);
 }
 
-// The old entries go later: one of them may be the one whose choice is being delivered.
+// The old entries go later: Qt may still be inside one of them.
 void QtTray::setMenu(const std::vector<MenuEntry>& entries) {
   if (!menu_) return;
   for (QAction* old : menu_->actions()) {
@@ -98,11 +98,15 @@ void QtTray::setMenu(const std::vector<MenuEntry>& entries) {
     old->deleteLater();
   }
   for (const MenuEntry& entry : entries) {
-    QAction* action = new QAction(QString::fromStdString(entry.caption), menu_);
-    action->setSeparator(entry.caption == "-");
+    auto* action = new QAction(menu_);
+    if (entry.caption == "-") {
+      action->setSeparator(true);
+    } else {
+      action->setText(QString::fromStdString(entry.caption));
+      connect(action, &QAction::triggered, this,
+              [this, chosen = entry.chosen] { deliver(chosen); });
+    }
     menu_->addAction(action);
-    if (action->isSeparator()) continue;
-    connect(action, &QAction::triggered, this, [this, chosen = entry.chosen] { deliver(chosen); });
   }
 }
 

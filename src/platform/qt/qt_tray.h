@@ -51,7 +51,8 @@ class QtTray final : public QObject {
   void activated(QSystemTrayIcon::ActivationReason reason);
   void deliver(std::function<void()> handler);
 
-  // Owned, but released with deleteLater: either may be the sender of what is being delivered.
+  // Owned, and released with deleteLater: Qt may still be inside one of them (a menu entry's
+  // triggered, the icon's activated) when the icon is removed.
   QPointer<QSystemTrayIcon> icon_;
   QPointer<QMenu> menu_;
   std::function<void(int)> event_;
