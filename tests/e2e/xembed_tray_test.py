@@ -65,7 +65,7 @@ class XEmbedTrayJourney(unittest.TestCase):
         self.open_menu()
         program.choose_from_popup("退出")
         self.assertEqual(program.answer("提示：", r"是\(Y\)|是"), "    是否真的要退出？")
-        _, text = program.message("感谢：")
+        program.message("感谢：")
         self.assertFalse(program.shown(), "the main window is still shown at the thanks box")
         self.assertEqual(program.answer("感谢：", "确定"), "感谢使用本程序，欢迎下次继续使用！")
         self.assertEqual(program.process.wait(timeout=10), 0)
