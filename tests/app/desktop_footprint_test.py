@@ -86,6 +86,36 @@ class DesktopFootprintTest(unittest.TestCase):
         self.assertEqual(self.caption(help_window, "_NET_WM_NAME"), b"")
         self.assertEqual(self.caption(help_window, "WM_NAME"), b"")
 
+    def test_the_file_dialog_writes_nothing(self):
+        folder = tempfile.mkdtemp(prefix="autoshutdown-footprint-")
+        self.addCleanup(shutil.rmtree, folder)
+        places = {name: os.path.join(folder, name) for name in ("home", "work") + XDG_FOLDERS}
+        for place in places.values():
+            os.mkdir(place)
+        ringtone = os.path.join(folder, "ring.mp3")
+        shutil.copy(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "services",
+                                 "fixtures", "mpeg25_l3_8k_mono.mp3"), ringtone)
+        before = {name: tree(place) for name, place in places.items()}
+        self.launch(cwd=places["work"], HOME=places["home"],
+                    **{name: places[name] for name in XDG_FOLDERS})
+        for answer in (["type", "--delay", "5", ringtone], ["key", "Escape"]):
+            self.x.click(self.window, *LOAD)
+            dialog = self.new_window({self.window}, "the file dialog")
+            self.x.xdotool("windowfocus", "--sync", dialog)
+            if answer[0] == "type":
+                self.x.xdotool("key", "ctrl+a")  # the name proposed, if any, goes
+                self.x.xdotool(*answer)
+                self.x.xdotool("key", "Return")
+            else:
+                self.x.xdotool(*answer)
+            # A name that was not taken would have kept the dialog up, with a warning over it.
+            self.x.wait_until(
+                lambda: self.x.visible_windows_by_class("autoshutdown") == [self.window],
+                what="the dialog to close and leave the main window alone")
+        self.stop()
+        for name, place in places.items():
+            self.assertEqual(tree(place), before[name], name)
+
 
 if __name__ == "__main__":
     PROGRAM = sys.argv[1]

@@ -11,6 +11,7 @@
 
 #include "platform/linux/termination_signals.h"
 #include "platform/qt/form_style.h"
+#include "platform/qt/no_saved_state.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_window_system.h"
@@ -87,6 +88,7 @@ std::unique_ptr<QtPlatform> QtPlatform::Start(const char* programPath) {
   // No display name: Qt would append it to the caption of every window and box.
   QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
   QApplication::setQuitOnLastWindowClosed(false);
+  DiscardQtSettings();  // the program keeps nothing between runs
   QApplication::setStyle(new FormStyle());
   QFont::insertSubstitutions(QString::fromUtf8(kSongFace), kSongSubstitutes);
   QApplication::setFont(SizedFont(QString::fromUtf8(kSongFace), kDefaultFontPixels, false));
