@@ -1,5 +1,6 @@
 #include "services/player.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -178,6 +179,8 @@ class PlayerSlot::Player {
     newPlay();
   }
 
+  bool finished() const { return finished_; }
+
  private:
   // With playbackMutex_ held.
   void newPlay() {
@@ -208,7 +211,10 @@ class PlayerSlot::Player {
       playback_.reset();  // its workers have finished; this waits for them to be gone
       if (++current_ == paths_.size()) {
         current_ = 0;
-        if (passes_ > 0 && --passes_ == 0) return;  // finished: stays in the slot, stopped
+        if (passes_ > 0 && --passes_ == 0) {
+          finished_ = true;  // stays in the slot, stopped
+          return;
+        }
       }
       if (end == FileEnd::Failed) {
         retryPause_.wait_until(lock, stop, lastStart_ + kRetryPause, [] { return false; });
@@ -227,6 +233,7 @@ class PlayerSlot::Player {
   std::chrono::steady_clock::time_point lastStart_;
   std::condition_variable_any retryPause_;
   std::unique_ptr<FilePlayback> playback_;
+  std::atomic<bool> finished_ = false;
 
   std::mutex eventsMutex_;  // guards events_
   std::condition_variable_any eventArrived_;
@@ -255,6 +262,10 @@ void PlayerSlot::playMp3(int count, const std::vector<std::string>& paths) {
 
 void PlayerSlot::stop() {
   player_.reset();
+}
+
+bool PlayerSlot::playerFinished() const {
+  return player_ && player_->finished();
 }
 
 void PlayMp3(Playback& slot, int count, const std::vector<std::string>& paths) {
