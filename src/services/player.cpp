@@ -233,11 +233,12 @@ class PlayerSlot::Player {
   std::chrono::steady_clock::time_point lastStart_;
   std::condition_variable_any retryPause_;
   std::unique_ptr<FilePlayback> playback_;
-  std::atomic<bool> finished_ = false;
 
   std::mutex eventsMutex_;  // guards events_
   std::condition_variable_any eventArrived_;
   std::deque<FileEnd> events_;
+
+  std::atomic<bool> finished_ = false;  // set by the control thread as it ends by itself
 
   std::jthread control_;  // last: started once everything it uses exists
 };

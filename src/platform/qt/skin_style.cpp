@@ -266,7 +266,7 @@ void SkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
       gradient.setColorAt(0, enabled ? kIndicatorBody[row][0] : Qt::white);
       gradient.setColorAt(1, enabled ? kIndicatorBody[row][1] : Qt::white);
       painter->setBrush(gradient);
-      painter->setPen(kRadioRing);  // in every state, as the dot
+      painter->setPen(kRadioRing);  // the ring and the dot keep their colours when disabled
       painter->drawEllipse(circle.adjusted(0, 0, -1, -1));
       if (option->state & State_On) {
         painter->setPen(Qt::NoPen);

@@ -23,14 +23,15 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
 }  // namespace
 
 void KeepEmptyCaption(QWidget& window) {
+  // The id as it stands: asking winId() of a window being destroyed would make a new one.
+  const auto id = static_cast<xcb_window_t>(window.internalWinId());
   if (QGuiApplication::platformName() != QLatin1String("xcb") || !window.isWindow() ||
-      !window.windowTitle().isEmpty() || !window.windowHandle()) {
+      !window.windowTitle().isEmpty() || id == 0) {
     return;
   }
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
   if (!connection) return;
-  const auto id = static_cast<xcb_window_t>(window.winId());
   const xcb_atom_t netName = Atom(connection, "_NET_WM_NAME");
   const xcb_atom_t utf8 = Atom(connection, "UTF8_STRING");
   if (netName != XCB_ATOM_NONE && utf8 != XCB_ATOM_NONE) {
