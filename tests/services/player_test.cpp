@@ -277,10 +277,12 @@ class PlayerTest : public QObject {
     audio.noDevice = true;
     PlayerSlot slot(audio);
     const auto pcm = Pcm("mpeg25_l3_8k_mono.mp3");
+    const auto started = std::chrono::steady_clock::now();
     services::PlayMp3(slot, 3, {file.string()});
-    // The device is looked for again after a while; the passes never advance meanwhile: the
-    // file was opened once.
+    // The device is looked for again after a while, not at once; the passes never advance
+    // meanwhile: the file was opened once.
     QVERIFY(Eventually([&] { return audio.opens() >= 2; }));
+    QVERIFY(std::chrono::steady_clock::now() - started > 500ms);
     QCOMPARE(opens.times().size(), std::size_t{1});
     QVERIFY(slot.holdsPlayer());
     audio.noDevice = false;  // a device is plugged in: the sound comes, from its beginning

@@ -74,6 +74,7 @@ std::unique_ptr<QtPlatform> QtPlatform::Start(const char* programPath) {
   // The windows are drawn in software; loading OpenGL would only cost memory and start-up time.
   if (!std::getenv("QT_XCB_GL_INTEGRATION")) setenv("QT_XCB_GL_INTEGRATION", "none", 1);
 
+  DiscardQtSettings();  // the program keeps nothing between runs, nor reads what others kept
   auto parts = std::make_unique<Parts>();
   parts->program = programPath ? programPath : "autoshutdown";
   parts->argv[0] = parts->program.data();
@@ -88,7 +89,6 @@ std::unique_ptr<QtPlatform> QtPlatform::Start(const char* programPath) {
   // No display name: Qt would append it to the caption of every window and box.
   QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
   QApplication::setQuitOnLastWindowClosed(false);
-  DiscardQtSettings();  // the program keeps nothing between runs
   QApplication::setStyle(new FormStyle());
   QFont::insertSubstitutions(QString::fromUtf8(kSongFace), kSongSubstitutes);
   QApplication::setFont(SizedFont(QString::fromUtf8(kSongFace), kDefaultFontPixels, false));
