@@ -1,5 +1,6 @@
 #include "services/player.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -178,6 +179,8 @@ class PlayerSlot::Player {
     newPlay();
   }
 
+  bool finished() const { return finished_; }
+
  private:
   // With playbackMutex_ held.
   void newPlay() {
@@ -208,7 +211,10 @@ class PlayerSlot::Player {
       playback_.reset();  // its workers have finished; this waits for them to be gone
       if (++current_ == paths_.size()) {
         current_ = 0;
-        if (passes_ > 0 && --passes_ == 0) return;  // finished: stays in the slot, stopped
+        if (passes_ > 0 && --passes_ == 0) {
+          finished_ = true;  // stays in the slot, stopped
+          return;
+        }
       }
       if (end == FileEnd::Failed) {
         retryPause_.wait_until(lock, stop, lastStart_ + kRetryPause, [] { return false; });
@@ -231,6 +237,8 @@ class PlayerSlot::Player {
   std::mutex eventsMutex_;  // guards events_
   std::condition_variable_any eventArrived_;
   std::deque<FileEnd> events_;
+
+  std::atomic<bool> finished_ = false;  // set by the control thread as it ends by itself
 
   std::jthread control_;  // last: started once everything it uses exists
 };
@@ -255,6 +263,10 @@ void PlayerSlot::playMp3(int count, const std::vector<std::string>& paths) {
 
 void PlayerSlot::stop() {
   player_.reset();
+}
+
+bool PlayerSlot::playerFinished() const {
+  return player_ && player_->finished();
 }
 
 void PlayMp3(Playback& slot, int count, const std::vector<std::string>& paths) {

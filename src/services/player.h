@@ -47,6 +47,9 @@ class PlayerSlot final : public Playback {
   void stop() override;
 
   bool holdsPlayer() const { return player_ != nullptr; }
+  // The player in the slot has played its last pass and ended by itself; its threads do nothing
+  // more.
+  bool playerFinished() const;
 
   class Player;
 

@@ -168,7 +168,8 @@ class WithoutATrayHostTest(unittest.TestCase):
         self.addCleanup(lambda: (self.program.terminate(), self.program.wait(timeout=10)))
         self.window = self.x.wait_until(lambda: self.x.visible_windows(x_fixture.TITLE),
                                         what="the main window")[0]
-        time.sleep(0.5)
+        # Placed by the window manager before its place is read for a click.
+        self.x.wait_until(lambda: "Normal" in self.wm_state(), what="the window to be managed")
 
     def wm_state(self):
         return subprocess.run(["xprop", "-id", self.window, "WM_STATE"], capture_output=True,

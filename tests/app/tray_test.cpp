@@ -1,7 +1,16 @@
 // The tray handlers' steps, in order, on a window held in plain maps.
 #include <QTest>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <functional>
+
 #include "app/lifecycle.h"
+#include "app/main_window.h"
 #include "app/tray.h"
 #include "platform/ansi_text.h"
 #include "support/fake_clock.h"
@@ -17,7 +26,7 @@ class TrayTest : public QObject {
   Q_OBJECT
  private slots:
   void hideButtonSwapsTheItemsFirst() {
-    testing_support::FakeWindow window;
+    testing_support::FakeWindow window(app::MainWindowForm());
     window.show();
     window.log.clear();
     app::OnHideButton(window);
@@ -27,7 +36,7 @@ class TrayTest : public QObject {
   }
 
   void hideItemHidesFirst() {
-    testing_support::FakeWindow window;
+    testing_support::FakeWindow window(app::MainWindowForm());
     window.show();
     window.log.clear();
     app::OnHideItem(window);
@@ -35,7 +44,7 @@ class TrayTest : public QObject {
   }
 
   void showItemRestoresThenShows() {
-    testing_support::FakeWindow window;
+    testing_support::FakeWindow window(app::MainWindowForm());
     app::OnShowItem(window);
     QCOMPARE(window.log, (Log{"position 0", "show", "item 显示 hidden", "item 隐藏 shown"}));
     QVERIFY(window.visible());
@@ -43,7 +52,7 @@ class TrayTest : public QObject {
   }
 
   void trayEvents() {
-    testing_support::FakeWindow window;
+    testing_support::FakeWindow window(app::MainWindowForm());
     for (int code : {1, 0, 4, -1})
       app::OnTrayEvent(window, code);  // a single click and others
     QVERIFY(window.log.empty());
@@ -56,7 +65,7 @@ class TrayTest : public QObject {
   }
 
   void minimisingHidesWithoutTouchingTheItems() {
-    testing_support::FakeWindow window;
+    testing_support::FakeWindow window(app::MainWindowForm());
     window.show();
     window.log.clear();
     app::OnPositionChanged(window);  // a move: nothing
@@ -71,7 +80,7 @@ class TrayTest : public QObject {
   }
 
   void firstShowFollowsTheStoredPosition() {
-    testing_support::FakeWindow window;
+    testing_support::FakeWindow window(app::MainWindowForm());
     window.setPosition(2);  // invisible: only stored
     QCOMPARE(window.position(), 0);
     window.show();
@@ -79,7 +88,7 @@ class TrayTest : public QObject {
   }
 
   void createdHandlerAddsTheIconThenHidesTheItems() {
-    testing_support::FakeWindow window;
+    testing_support::FakeWindow window(app::MainWindowForm());
     testing_support::FakeClock clock;
     testing_support::RecordingPower power;
     testing_support::RecordingAudio audio;
@@ -120,6 +129,39 @@ class TrayTest : public QObject {
     QVERIFY(Q(app::kTrayTip).startsWith(QString::fromUtf8(" 定时关机程序\r\n")));
     QCOMPARE(Q(platform::CutToAnsiBytes(app::kTrayTip, 62)), Q(app::kTrayTip));
     QCOMPARE(Q(app::kTrayTip).count(QStringLiteral("\r\n")), 2);  // two credit lines
+  }
+
+  // The double is as strict as the real window: a name its form does not have, or a control
+  // taken for a menu item and the reverse, ends the process.
+  void theWindowDoubleKnowsOnlyItsForm() {
+    using Use = std::function<void(testing_support::FakeWindow&)>;
+    const std::pair<const char*, Use> uses[] = {
+        {"text of an unknown control", [](auto& w) { w.text("编辑框99"); }},
+        {"ticking an unknown box", [](auto& w) { w.setTicked("选择框9", true); }},
+        {"an unknown timer", [](auto& w) { w.restartTimer("时钟9", 10); }},
+        {"an unknown dialog", [](auto& w) { w.openFileDialog("通用对话框2"); }},
+        {"an unknown menu item", [](auto& w) { w.setMenuItemVisible("关闭", true); }},
+        {"an unknown popup", [](auto& w) { w.popUpMenu("b"); }},
+        {"a menu item as a control", [](auto& w) { w.text("隐藏"); }},
+        {"a control as a menu item", [](auto& w) { w.menuItemVisible("按钮1"); }},
+    };
+    for (const auto& [what, use] : uses) {
+      const pid_t child = fork();
+      QVERIFY(child >= 0);
+      if (child == 0) {
+        // A plain abort: no core file, no backtrace from the test library's handler, no message.
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        signal(SIGABRT, SIG_DFL);
+        if (!std::freopen("/dev/null", "w", stderr)) _exit(2);
+        testing_support::FakeWindow window(app::MainWindowForm());
+        use(window);
+        _exit(0);
+      }
+      int status = 0;
+      QCOMPARE(waitpid(child, &status, 0), child);
+      QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT, what);
+    }
   }
 };
 

@@ -156,7 +156,7 @@ class IsoVectorsTest : public QObject {
       QVERIFY2(rms <= kBound, qPrintable(QString("%1: %2 LSB").arg(name.c_str()).arg(rms)));
       ++checked;
     }
-    QVERIFY(checked >= 20);
+    QVERIFY2(checked >= 20, qPrintable(QString("%1 Layer II and III streams").arg(checked)));
   }
 
   void theOutputFollowsTheChannelCount() {
@@ -190,23 +190,29 @@ class IsoVectorsTest : public QObject {
   }
 
   void layerIIsNeverHeard() {
+    int checked = 0;
     for (const fs::path& file : Streams()) {
       const std::string name = file.filename().string();
       if (!LayerOne(name)) continue;
       bool noStream = false;
       QVERIFY2(Ours(file, &noStream).empty(), name.c_str());
       QVERIFY2(noStream, name.c_str());
+      ++checked;
     }
+    QVERIFY2(checked > 0, "no Layer I stream in the folder");
   }
 
   void theRestNeitherCrashesNorHangs() {
+    int checked = 0;
     for (const fs::path& file : Streams()) {
       const std::string name = file.filename().string();
       if (Genuine(name) || LayerOne(name) || name == kModeChanges) continue;
       const auto start = std::chrono::steady_clock::now();
       Ours(file);
       QVERIFY2(std::chrono::steady_clock::now() - start < std::chrono::seconds(5), name.c_str());
+      ++checked;
     }
+    QVERIFY2(checked > 0, "no illegal or nonstandard stream in the folder");
   }
 };
 

@@ -13,6 +13,7 @@
 
 #include "services/mp3_stream.h"
 #include "services/player.h"
+#include "support/file_opens.h"
 #include "support/recording_audio.h"
 
 using namespace std::chrono_literals;
@@ -95,6 +96,22 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
+// Waits until the condition holds or the time is up.
+template <typename Condition>
+bool Eventually(Condition condition, std::chrono::milliseconds limit = 5s) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+// The player has played its last pass and ended by itself: nothing more can be heard from it.
+bool Finishes(const PlayerSlot& slot) {
+  return Eventually([&] { return slot.playerFinished(); });
+}
+
 double ProcessCpuSeconds() {
   timespec now{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
@@ -111,8 +128,7 @@ class PlayerTest : public QObject {
     PlayerSlot slot(audio);
     const auto pcm = Pcm("mpeg1_l3_44k_stereo.mp3");
     services::PlayMp3(slot, 1, {kStereo});
-    QVERIFY(audio.waitFor(5s, [](const Devices& d) { return d.size() == 1 && d[0].closed; }));
-    std::this_thread::sleep_for(100ms);
+    QVERIFY(Finishes(slot));
     const Devices devices = audio.devices();
     QCOMPARE(devices.size(), std::size_t{1});
     QVERIFY(devices[0].samples == pcm);
@@ -130,8 +146,7 @@ class PlayerTest : public QObject {
     PlayerSlot slot(audio);
     const auto pcm = Pcm("mpeg2_l3_22k_mono.mp3");
     services::PlayMp3(slot, 3, {Fixture("mpeg2_l3_22k_mono.mp3")});
-    QVERIFY(audio.waitFor(5s, [](const Devices& d) { return d.size() == 3 && d[2].closed; }));
-    std::this_thread::sleep_for(100ms);
+    QVERIFY(Finishes(slot));
     const Devices devices = audio.devices();
     QCOMPARE(devices.size(), std::size_t{3});
     for (const auto& device : devices) {
@@ -196,8 +211,9 @@ class PlayerTest : public QObject {
     audio.paced = true;
     PlayerSlot slot(audio);
     services::PlayMp3(slot, 1, {Fixture("long_12s_8k_mono.mp3")});
-    QVERIFY(audio.waitFor(5s, [](const Devices& d) { return !d.empty(); }));
-    std::this_thread::sleep_for(200ms);
+    // A fifth of a second heard: the writer is in the middle of the sound.
+    QVERIFY(audio.waitFor(
+        5s, [](const Devices& d) { return !d.empty() && d[0].samples.size() >= 1600; }));
     const auto start = std::chrono::steady_clock::now();
     services::StopPlayback(slot);
     QVERIFY(std::chrono::steady_clock::now() - start < 500ms);
@@ -219,34 +235,55 @@ class PlayerTest : public QObject {
       RecordingAudio audio;
       PlayerSlot slot(audio);
       services::PlayMp3(slot, 2, {Fixture(file)});
-      std::this_thread::sleep_for(100ms);
+      QVERIFY(Finishes(slot));  // both passes, the second after the pause between failures
       QCOMPARE(audio.opens(), 0);
       QCOMPARE(audio.totalSamples(), std::size_t{0});
     }
   }
 
   void aFailingFileIsRetriedEndlesslyWithoutSpinning() {
+    const TempFolder folder("retried");
+    const auto file = folder.path() / "noise.mp3";
+    std::filesystem::copy_file(Fixture("layer1.mp3"), file);
+    testing_support::FileOpens opens(file.string());
+    QVERIFY(opens.watching());
     RecordingAudio audio;
     PlayerSlot slot(audio);
     const double cpuBefore = ProcessCpuSeconds();
-    services::PlayMp3(slot, -1, {Fixture("layer1.mp3")});
-    std::this_thread::sleep_for(1s);
+    services::PlayMp3(slot, -1, {file.string()});
+    QVERIFY(opens.waitFor(5, 10s));  // tried again and again
+    const double cpu = ProcessCpuSeconds() - cpuBefore;
     const auto start = std::chrono::steady_clock::now();
     services::StopPlayback(slot);
     QVERIFY(std::chrono::steady_clock::now() - start < 300ms);
-    // A loop without pause would have used a whole core for the second.
-    QVERIFY2(ProcessCpuSeconds() - cpuBefore < 0.3, "the retries spin");
+    // Each try starts no sooner than the pause after the one before; a loop without pause would
+    // also have used a whole core meanwhile.
+    const auto& times = opens.times();
+    for (std::size_t i = 1; i < times.size(); ++i) {
+      const std::chrono::duration<double, std::milli> gap = times[i] - times[i - 1];
+      QVERIFY2(gap > 200ms, qPrintable(QString("%1 ms between tries").arg(gap.count())));
+    }
+    QVERIFY2(cpu < 0.3, "the retries spin");
     QCOMPARE(audio.totalSamples(), std::size_t{0});
   }
 
   void noDeviceMeansSilenceAndNoProgressUntilOneIsBack() {
+    const TempFolder folder("nodevice");
+    const auto file = folder.path() / "ring.mp3";
+    std::filesystem::copy_file(Fixture("mpeg25_l3_8k_mono.mp3"), file);
+    testing_support::FileOpens opens(file.string());
+    QVERIFY(opens.watching());
     RecordingAudio audio;
     audio.noDevice = true;
     PlayerSlot slot(audio);
     const auto pcm = Pcm("mpeg25_l3_8k_mono.mp3");
-    services::PlayMp3(slot, 3, {Fixture("mpeg25_l3_8k_mono.mp3")});
-    std::this_thread::sleep_for(300ms);
-    QCOMPARE(audio.opens(), 1);  // the passes never advance, and nothing spins
+    const auto started = std::chrono::steady_clock::now();
+    services::PlayMp3(slot, 3, {file.string()});
+    // The device is looked for again after a while, not at once; the passes never advance
+    // meanwhile: the file was opened once.
+    QVERIFY(Eventually([&] { return audio.opens() >= 2; }));
+    QVERIFY(std::chrono::steady_clock::now() - started > 500ms);
+    QCOMPARE(opens.times().size(), std::size_t{1});
     QVERIFY(slot.holdsPlayer());
     audio.noDevice = false;  // a device is plugged in: the sound comes, from its beginning
     QVERIFY(audio.waitFor(5s, [](const Devices& d) { return d.size() == 3 && d[2].closed; }));

@@ -7,7 +7,9 @@ class TimerTest : public QObject {
   Q_OBJECT
  private slots:
   void periodRules() {
-    testing_support::FakeWindow window;
+    platform::WindowForm form{.name = "Timers"};
+    form.controls = {{.kind = platform::ControlKind::Timer, .name = "时钟1"}};
+    testing_support::FakeWindow window(form);
     auto& timer = window.at("时钟1");
 
     services::SetPeriod(window, "时钟1", 0);  // already stopped: nothing

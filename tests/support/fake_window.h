@@ -1,7 +1,10 @@
-// A window of the form layer held in plain maps, for logic that needs no display. Every control
-// exists on first use; timers record their restarts.
+// A window of the form layer held in plain maps, for logic that needs no display. As strict as
+// the real window: it has the controls and menu items of its form and no others, and a name the
+// form does not have ends the test with a message naming it. Timers record their restarts.
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <optional>
@@ -10,13 +13,13 @@
 #include <vector>
 
 #include "platform/window.h"
-#include "resources/resources.h"
 
 namespace testing_support {
 
 class FakeWindow final : public platform::Window {
  public:
   struct Control {
+    platform::ControlKind kind = platform::ControlKind::Label;
     std::string text;
     bool disabled = false;
     bool ticked = false;
@@ -26,19 +29,20 @@ class FakeWindow final : public platform::Window {
     std::string fileName;
   };
 
-  FakeWindow() { form_.icon = resources::ProgramIcon(); }
   // A window in the initial state of a form: its texts, ticks, disabled marks and menu items.
   explicit FakeWindow(platform::WindowForm form) : form_(std::move(form)) {
     for (const platform::ControlForm& control : form_.controls) {
-      Control& made = at(control.name);
+      Control& made = controls_[control.name];
+      made.kind = control.kind;
       made.text = control.text;
       made.disabled = control.disabled;
       made.ticked = control.ticked;
       made.visible = control.visible;
       made.period = control.period;
+      if (control.dialog) made.fileName = control.dialog->fileName;
     }
     for (const platform::MenuItemForm& item : form_.menu) {
-      if (item.caption != "-") at(item.caption).visible = item.visible;
+      if (item.caption != "-") items_[item.caption] = item.visible;
     }
     stored_ = form_.position;
   }
@@ -57,27 +61,32 @@ class FakeWindow final : public platform::Window {
   void setTicked(std::string_view name, bool value) override { at(name).ticked = value; }
   bool controlVisible(std::string_view name) const override { return at(name).visible; }
   int period(std::string_view name) const override { return at(name).period; }
+  // As on the real window, only a timer has a period to restart.
   void restartTimer(std::string_view name, int milliseconds) override {
-    at(name).period = milliseconds;
-    ++at(name).restarts;
+    Control& timer = at(name);
+    if (timer.kind != platform::ControlKind::Timer) return;
+    timer.period = milliseconds;
+    ++timer.restarts;
     log.push_back("period " + std::string(name) + " " + std::to_string(milliseconds));
   }
   std::string fileName(std::string_view name) const override { return at(name).fileName; }
   // The dialog answers with the next scripted choice: a path is confirmed, nullopt cancels.
   bool openFileDialog(std::string_view name) override {
+    Control& dialog = at(name);
+    if (dialog.kind != platform::ControlKind::FileDialog) return false;
     log.push_back("dialog " + std::string(name));
     if (whileDialogOpen) whileDialogOpen();
     if (dialogChoices.empty() || !dialogChoices.front()) {
       if (!dialogChoices.empty()) dialogChoices.erase(dialogChoices.begin());
       return false;
     }
-    at(name).fileName = *dialogChoices.front();
+    dialog.fileName = *dialogChoices.front();
     dialogChoices.erase(dialogChoices.begin());
     return true;
   }
-  bool menuItemVisible(std::string_view caption) const override { return at(caption).visible; }
+  bool menuItemVisible(std::string_view caption) const override { return item(caption); }
   void setMenuItemVisible(std::string_view caption, bool value) override {
-    at(caption).visible = value;
+    item(caption) = value;
     log.push_back(std::string("item ") + std::string(caption) + (value ? " shown" : " hidden"));
   }
   // The window operations, with the rules of the form layer: the first show follows the stored
@@ -114,13 +123,21 @@ class FakeWindow final : public platform::Window {
   }
   bool hasTrayIcon() const override { return tray_; }
   const std::string& tip() const { return tip_; }
-  void popUpMenu(std::string_view item) override { log.push_back("popup " + std::string(item)); }
+  void popUpMenu(std::string_view caption) override {
+    item(caption);
+    log.push_back("popup " + std::string(caption));
+  }
   void requestDestroy() override { ++destroyRequests; }
   bool destroyPending() const override { return destroyRequests > 0; }
   void bringToFront() override { log.push_back("front"); }
   void requestClose() override { ++closeRequests; }
 
-  Control& at(std::string_view name) const { return controls_[std::string(name)]; }
+  // A control of the form.
+  Control& at(std::string_view name) const {
+    auto found = controls_.find(name);
+    if (found == controls_.end()) Unknown("control", name);
+    return found->second;
+  }
 
   int destroyRequests = 0;
   int closeRequests = 0;
@@ -129,8 +146,20 @@ class FakeWindow final : public platform::Window {
   std::function<void()> whileDialogOpen;
 
  private:
+  [[noreturn]] static void Unknown(const char* what, std::string_view name) {
+    std::fprintf(stderr, "FakeWindow: no %s named \"%.*s\" in this window\n", what,
+                 static_cast<int>(name.size()), name.data());
+    std::abort();
+  }
+  bool& item(std::string_view caption) const {
+    auto found = items_.find(caption);
+    if (found == items_.end()) Unknown("menu item", caption);
+    return found->second;
+  }
+
   platform::WindowForm form_;
   mutable std::map<std::string, Control, std::less<>> controls_;
+  mutable std::map<std::string, bool, std::less<>> items_;  // menu items: visible
   bool visible_ = false;
   bool firstShow_ = true;
   int stored_ = 1;

@@ -12,6 +12,7 @@
 
 #include "platform/linux/termination_signals.h"
 #include "platform/qt/form_style.h"
+#include "platform/qt/no_saved_state.h"
 #include "platform/qt/platform_choice.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_message_box.h"
@@ -87,6 +88,7 @@ std::unique_ptr<QtPlatform> QtPlatform::Start(const char* programPath) {
   // The windows are drawn in software; loading OpenGL would only cost memory and start-up time.
   if (!std::getenv("QT_XCB_GL_INTEGRATION")) setenv("QT_XCB_GL_INTEGRATION", "none", 1);
 
+  DiscardQtSettings();  // the program keeps nothing between runs, nor reads what others kept
   auto parts = std::make_unique<Parts>();
   parts->program = programPath ? programPath : "autoshutdown";
   parts->argv[0] = parts->program.data();

@@ -25,6 +25,7 @@
 #include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_window_system.h"
 #include "platform/qt/wayland_session.h"
+#include "platform/qt/x11_caption.h"
 #include "platform/qt/x11_start_state.h"
 
 namespace platform::qt {
@@ -637,6 +638,9 @@ bool QtWindow::eventFilter(QObject* watched, QEvent* event) {
       return true;
     case QEvent::Paint:
       if (window) system_.windowPainted();
+      return false;
+    case QEvent::WinIdChange:
+      if (window) KeepEmptyCaption(*widget_);  // Qt has just written its own title
       return false;
     case QEvent::Move:
     case QEvent::WindowStateChange:

@@ -242,14 +242,14 @@ void SkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
       } else {
         painter->fillRect(box, Qt::white);
       }
+      // The border and the tick keep their colours when disabled; only the inside turns white.
       painter->save();
-      painter->setPen(enabled ? kCheckBorder : Darker(kButtonFace));
+      painter->setPen(kCheckBorder);
       painter->drawRect(box.adjusted(0, 0, -1, -1));
-      const QColor mark = enabled ? kTick : kDisabledText;
       if (option->state & State_NoChange) {
-        painter->fillRect(box.adjusted(3, 3, -3, -3), mark);
+        painter->fillRect(box.adjusted(3, 3, -3, -3), kTick);
       } else if (option->state & State_On) {
-        painter->setPen(QPen(mark, 2));
+        painter->setPen(QPen(kTick, 2));
         painter->drawPolyline(QPolygon({box.topLeft() + QPoint(3, 6), box.topLeft() + QPoint(5, 9),
                                         box.topLeft() + QPoint(10, 3)}));
       }
@@ -266,11 +266,11 @@ void SkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
       gradient.setColorAt(0, enabled ? kIndicatorBody[row][0] : Qt::white);
       gradient.setColorAt(1, enabled ? kIndicatorBody[row][1] : Qt::white);
       painter->setBrush(gradient);
-      painter->setPen(enabled ? kRadioRing : Darker(kButtonFace));
+      painter->setPen(kRadioRing);  // the ring and the dot keep their colours when disabled
       painter->drawEllipse(circle.adjusted(0, 0, -1, -1));
       if (option->state & State_On) {
         painter->setPen(Qt::NoPen);
-        painter->setBrush(enabled ? kTick : kDisabledText);
+        painter->setBrush(kTick);
         painter->drawEllipse(circle.adjusted(4, 4, -4, -4));
       }
       painter->restore();

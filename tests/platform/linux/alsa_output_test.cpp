@@ -89,7 +89,10 @@ std::string LongPath(const fs::path& folder, std::size_t length) {
   while (length - path.size() - 1 - name.size() > 255)
     path += "/" + component;
   const std::size_t rest = length - path.size() - 1 - name.size();
-  path += "/" + std::string(rest % 3, ' ');
+  // Appended in place: GCC 12 at -O2 takes "/" + std::string(...) for an overlapping copy
+  // (a false -Wrestrict in the inlined insert).
+  path += '/';
+  path.append(rest % 3, ' ');
   for (std::size_t i = 0; i < rest / 3; ++i)
     path += "目";
   return path + name;

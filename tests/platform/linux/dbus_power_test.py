@@ -199,7 +199,9 @@ class PowerOverDBusTest(unittest.TestCase):
                 self.assertEqual(calls(self.session), [])
                 process.terminate()
                 process.wait()
-                time.sleep(0.1)
+                # Gone for the next desktop once the bus has let its name go.
+                x_fixture.wait_until(lambda: not self.buses.bus(False).name_has_owner(service[0]),
+                                     what=f"{service[0]} to leave the bus")
 
     def test_a_refusing_session_manager_is_not_overridden(self):
         _, gnome = self.buses.start_mock(False, *GNOME, [(

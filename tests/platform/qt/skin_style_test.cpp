@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionButton>
@@ -16,6 +17,7 @@
 
 #include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_window.h"
+#include "platform/qt/skin_style.h"
 #include "services/control_look.h"
 #include "services/message_box.h"
 #include "support/qt_test_main.h"
@@ -95,6 +97,31 @@ QPoint TextCorner(const QImage& image) {
 
 bool Is(QColor colour, int r, int g, int b) {
   return colour.red() == r && colour.green() == g && colour.blue() == b;
+}
+
+const QColor kWhite(255, 255, 255);
+const QColor kTickGreen(33, 161, 33);
+
+// A check box's box or a radio button's circle, 13 pixels, drawn in the given state.
+QImage Indicator(QStyle::PrimitiveElement element, QStyle::State state) {
+  QImage image(13, 13, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  QStyleOptionButton option;
+  option.rect = image.rect();
+  option.state = state;
+  platform::qt::SkinStyle style(3);
+  QPainter painter(&image);
+  style.drawPrimitive(element, &option, &painter, nullptr);
+  return image;
+}
+
+bool Holds(const QImage& image, QColor colour) {
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (image.pixelColor(x, y) == colour) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -179,6 +206,81 @@ class SkinStyleTest : public QObject {
     QCOMPARE(Pixel(edit, {1, 16}), QColor(236, 233, 216));      // read-only: a face-coloured inside
     QVERIFY(!Is(Pixel(edit, {47, 16}), 198, 197, 215));         // the edge shared with the arrows
     QCOMPARE(Pixel(upDown(), {0, 16}), QColor(123, 158, 189));  // the up-down's outer frame
+  }
+
+  // The check box's border and the radio button's ring keep their colours in every state, the
+  // tick and the dot too; only the inside turns white when disabled.
+  void indicatorsInEveryState_data() {
+    QTest::addColumn<int>("element");
+    QTest::addColumn<int>("state");
+    const struct {
+      const char* name;
+      QStyle::PrimitiveElement element;
+    } kinds[] = {{"check box", QStyle::PE_IndicatorCheckBox},
+                 {"radio", QStyle::PE_IndicatorRadioButton}};
+    const struct {
+      const char* name;
+      QStyle::State state;
+    } states[] = {{"normal", QStyle::State_Enabled},
+                  {"hot", QStyle::State_Enabled | QStyle::State_MouseOver},
+                  {"pressed", QStyle::State_Enabled | QStyle::State_Sunken},
+                  {"disabled", QStyle::State_None},
+                  {"disabled, mouse over", QStyle::State_MouseOver}};
+    for (const auto& kind : kinds) {
+      for (const auto& shown : states) {
+        for (const bool ticked : {false, true}) {
+          const QStyle::State state = shown.state | (ticked ? QStyle::State_On : QStyle::State_Off);
+          QTest::addRow("%s, %s%s", kind.name, shown.name, ticked ? ", ticked" : "")
+              << int(kind.element) << int(state);
+        }
+      }
+    }
+  }
+  void indicatorsInEveryState() {
+    QFETCH(int, element);
+    QFETCH(int, state);
+    const auto primitive = static_cast<QStyle::PrimitiveElement>(element);
+    const QStyle::State flags(state);
+    const bool check = primitive == QStyle::PE_IndicatorCheckBox;
+    const QImage image = Indicator(primitive, flags);
+    const QColor edge = check ? QColor(24, 81, 132) : QColor(33, 85, 132);
+    QCOMPARE(image.pixelColor(0, 6), edge);   // left
+    QCOMPARE(image.pixelColor(6, 0), edge);   // top
+    QCOMPARE(image.pixelColor(12, 6), edge);  // right
+    const QColor inside = image.pixelColor(check ? 2 : 6, 2);
+    if (flags & QStyle::State_Enabled) {
+      QVERIFY2(inside != kWhite, "an enabled inside has its gradient");
+    } else {
+      QCOMPARE(inside, kWhite);
+    }
+    if (flags & QStyle::State_On) {
+      if (check) {
+        QVERIFY(Holds(image, kTickGreen));
+      } else {
+        QCOMPARE(image.pixelColor(6, 6), kTickGreen);  // the dot
+      }
+    } else {
+      QVERIFY(!Holds(image, kTickGreen));
+    }
+  }
+
+  // The same through the form: boxes disabled while the schedule is armed.
+  void disabledControlsOfAForm() {
+    look(3);
+    for (const char* name : {"check", "radio"}) {
+      window_->setDisabled(name, true);
+      auto* button = qobject_cast<QAbstractButton*>(child(name));
+      QStyleOptionButton option;
+      option.initFrom(button);
+      const bool check = qobject_cast<QCheckBox*>(button) != nullptr;
+      const QRect box = button->style()->subElementRect(
+          check ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &option, button);
+      const QImage shot = button->grab().toImage();
+      window_->setDisabled(name, false);
+      QCOMPARE(shot.pixelColor(box.topLeft() + QPoint(0, 6)),
+               check ? QColor(24, 81, 132) : QColor(33, 85, 132));
+      QCOMPARE(shot.pixelColor(box.topLeft() + QPoint(check ? 2 : 6, 2)), kWhite);
+    }
   }
 
   void labelsKeepTheirLookAndOffRestoresEverything() {
