@@ -80,5 +80,6 @@ if(AUTOSHUTDOWN_TESTS)
   autoshutdown_gtest(song_font_test wine/song_font_test.cpp gdi32)
   autoshutdown_gtest(look_kind_test platform/win32/look_kind_test.cpp autoshutdown_win32)
   autoshutdown_gtest(look_paint_test platform/win32/look_paint_test.cpp autoshutdown_win32)
-  autoshutdown_gtest(control_look_test platform/win32/control_look_test.cpp autoshutdown_win32)
+  autoshutdown_gtest(control_look_test platform/win32/control_look_test.cpp autoshutdown_win32
+                     comdlg32)
 endif()

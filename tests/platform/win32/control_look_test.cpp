@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <commdlg.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 
 #include "platform/win32/look_canvas.h"
 #include "platform/win32/look_colours.h"
+#include "platform/win32/look_kind.h"
 #include "platform/win32/win32_control_look.h"
 #include "services/control_look.h"
 
@@ -102,23 +104,33 @@ class Shot {
     BITMAPINFOHEADER header{};
     header.biSize = sizeof(header);
     header.biWidth = width_;
-    header.biHeight = -height_;
+    header.biHeight = -height_;  // top-down
     header.biPlanes = 1;
     header.biBitCount = 32;
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(width_) * height_ * 4);
-    HBITMAP bitmap = static_cast<HBITMAP>(GetCurrentObject(canvas_->dc(), OBJ_BITMAP));
-    GetDIBits(canvas_->dc(), bitmap, 0, height_, pixels.data(),
-              reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
+    void* bits = nullptr;
+    HBITMAP copy = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS,
+                                    &bits, nullptr, 0);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, copy);
+    BitBlt(dc, 0, 0, width_, height_, canvas_->dc(), 0, 0, SRCCOPY);
+    GdiFlush();
+    const std::size_t size = static_cast<std::size_t>(width_) * height_ * 4;
+    // GDI leaves the fourth byte of a pixel to chance; viewers read it as opacity.
+    for (std::size_t i = 3; i < size; i += 4)
+      static_cast<unsigned char*>(bits)[i] = 0xFF;
     BITMAPFILEHEADER file{};
     file.bfType = 0x4D42;
     file.bfOffBits = sizeof(file) + sizeof(header);
-    file.bfSize = static_cast<DWORD>(file.bfOffBits + pixels.size());
+    file.bfSize = static_cast<DWORD>(file.bfOffBits + size);
     if (FILE* out = std::fopen(path, "wb")) {
       std::fwrite(&file, sizeof(file), 1, out);
       std::fwrite(&header, sizeof(header), 1, out);
-      std::fwrite(pixels.data(), 1, pixels.size(), out);
+      std::fwrite(bits, 1, size, out);
       std::fclose(out);
     }
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    DeleteObject(copy);
   }
 
  private:
@@ -199,6 +211,9 @@ struct TestWindow {
     SendMessageW(upDown, UDM_SETBUDDY, reinterpret_cast<WPARAM>(hour), 0);
     label = add(L"Static", L"标签", WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 240, 100, 60, 16);
     combo = add(L"ComboBox", L"", kChild | CBS_DROPDOWNLIST | WS_VSCROLL, 0, 240, 130, 120, 200);
+    memo = add(L"Edit", L"一\r\n二\r\n三\r\n四\r\n五", kChild | ES_MULTILINE | WS_VSCROLL,
+               WS_EX_CLIENTEDGE, 120, 80, 100, 60);
+    toggle = add(L"Button", L"报时", kChild | BS_AUTOCHECKBOX | BS_PUSHLIKE, 0, 100, 10, 60, 24);
     for (const wchar_t* item : {L"关机", L"重启", L"注销"})
       SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
     controls = {push,      disabledPush, check,  radio, group, edit,
@@ -224,6 +239,7 @@ struct TestWindow {
     for (HWND control : controls)
       EnableWindow(control, control != disabledPush);
     SendMessageW(check, BM_SETCHECK, BST_UNCHECKED, 0);
+    SendMessageW(toggle, BM_SETCHECK, BST_UNCHECKED, 0);
     SendMessageW(radio, BM_SETCHECK, BST_CHECKED, 0);
     SendMessageW(push, BM_SETSTATE, FALSE, 0);
     SendMessageW(edit, EM_SETREADONLY, FALSE, 0);
@@ -251,7 +267,8 @@ struct TestWindow {
   }
 
   HWND window = nullptr;
-  HWND push, disabledPush, check, radio, group, edit, plainEdit, hour, upDown, label, combo;
+  HWND push, disabledPush, check, radio, group, edit, plainEdit, hour, upDown, label, combo, memo,
+      toggle;
   std::vector<HWND> controls;
 };
 
@@ -277,9 +294,11 @@ LONG_PTR ProcedureOf(HWND window) {
 
 }  // namespace
 
+namespace {
+
 // The controls every test's look restyles: all but the label and the edit box without border,
 // and the combo box's drop-down list besides.
-constexpr std::size_t kRestyled = 10;
+constexpr std::size_t kRestyled = 12;
 
 // Text is drawn smoothed: its colour shows fully only in the thickest strokes.
 bool Inked(COLORREF c) {
@@ -292,11 +311,14 @@ bool Reddish(COLORREF c) {
   return GetRValue(c) > 150 && GetGValue(c) < 60 && GetBValue(c) < 60;
 }
 
+}  // namespace
+
 TEST_F(ControlLook, Scheme3PaintsEachKindAndLeavesTheLabel) {
   Win32ControlLook backend;
   ASSERT_EQ(services::SetControlLook(backend, 3), 1);
   EXPECT_TRUE(backend.isOn());
   const Shot shot = form.shot();
+  // AUTOSHUTDOWN_LOOK_PICTURE=Z:\\some\\look.bmp keeps a picture of the window to look at.
   if (const char* path = std::getenv("AUTOSHUTDOWN_LOOK_PICTURE")) shot.save(path);
 
   // Push button: button-face outer frame, the scheme's border, trimmed corners, black text.
@@ -376,8 +398,24 @@ TEST_F(ControlLook, Scheme3PaintsEachKindAndLeavesTheLabel) {
   EXPECT_GE(shot.count(form.combo, info.rcButton, kBlack), 9);
   EXPECT_EQ(shot.at(form.combo, info.rcButton.left, info.rcButton.top + 5), RGB(198, 197, 215));
 
-  for (HWND restyled : {form.push, form.disabledPush, form.check, form.radio, form.group, form.edit,
-                        form.hour, form.upDown, form.combo, form.comboList()}) {
+  // A multi-line edit box keeps its own scroll bar inside the frame.
+  RECT memo;
+  GetWindowRect(form.memo, &memo);
+  const int memoWidth = memo.right - memo.left;
+  EXPECT_EQ(shot.frameAt(form.memo, 0, 30), RGB(198, 197, 215));
+  EXPECT_EQ(shot.frameAt(form.memo, memoWidth - 1, 30), RGB(198, 197, 215));
+  EXPECT_EQ(shot.frameAt(form.memo, memoWidth - 2, 30), GetSysColor(COLOR_WINDOW));
+  RECT bar;  // the scroll bar, in the box's client coordinates
+  GetClientRect(form.memo, &bar);
+  bar = {bar.right, 0, bar.right + GetSystemMetrics(SM_CXVSCROLL), bar.bottom};
+  EXPECT_GT(shot.count(form.memo, bar, [](COLORREF c) { return c != GetSysColor(COLOR_WINDOW); }),
+            5);
+  EXPECT_EQ(shot.count(form.memo, bar, RGB(198, 197, 215)), 0);
+  EXPECT_EQ(shot.count(form.memo, {0, 0, 50, 56}, RGB(198, 197, 215)), 0);
+
+  for (HWND restyled :
+       {form.push, form.disabledPush, form.check, form.radio, form.group, form.edit, form.hour,
+        form.upDown, form.combo, form.comboList(), form.memo, form.toggle}) {
     EXPECT_TRUE(backend.isRestyled(restyled));
   }
   EXPECT_EQ(backend.restyledCount(), kRestyled);
@@ -480,6 +518,31 @@ TEST_F(ControlLook, StateFollowsTheControlsMessages) {
   EXPECT_EQ(Shot(form.window).frameAt(form.edit, 1, 10), look::kButtonFace);
   SendMessageW(form.edit, EM_SETREADONLY, FALSE, 0);
   EXPECT_EQ(Shot(form.window).frameAt(form.edit, 1, 10), GetSysColor(COLOR_WINDOW));
+
+  // A push-like check box is a push button with the ticked body while ticked.
+  SendMessageW(form.toggle, BM_SETCHECK, BST_CHECKED, 0);
+  EXPECT_TRUE(Near(Shot(form.window).at(form.toggle, 5, 21), RGB(206, 203, 194), 1));
+  EXPECT_EQ(Shot(form.window).at(form.toggle, 1, 12), RGB(0, 60, 116));
+  SendMessageW(form.toggle, BM_SETCHECK, BST_INDETERMINATE, 0);  // still the ticked body
+  EXPECT_TRUE(Near(Shot(form.window).at(form.toggle, 5, 21), RGB(206, 203, 194), 1));
+
+  // A dropped combo box: the pressed arrow button; its list framed in the scheme's colour.
+  SendMessageW(form.combo, CB_SHOWDROPDOWN, TRUE, 0);
+  Pump();
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof(info);
+  GetComboBoxInfo(form.combo, &info);
+  EXPECT_TRUE(
+      Near(Shot(form.window).at(form.combo, info.rcButton.left + 3, info.rcButton.bottom - 2),
+           RGB(243, 241, 236), 1));
+  HDC listDc = GetWindowDC(form.comboList());
+  EXPECT_EQ(GetPixel(listDc, 0, 5), RGB(198, 197, 215));
+  ReleaseDC(form.comboList(), listDc);
+  SendMessageW(form.combo, CB_SHOWDROPDOWN, FALSE, 0);
+  Pump();
+  EXPECT_FALSE(
+      Near(Shot(form.window).at(form.combo, info.rcButton.left + 3, info.rcButton.bottom - 2),
+           RGB(243, 241, 236), 1));
 
   // A click on a radio button ticks it and unticks the others of its group.
   HWND second =
@@ -587,6 +650,68 @@ TEST_F(ControlLook, MessageBoxButtonsAreRestyled) {
   EXPECT_EQ(gBox.restyled, 1);
   EXPECT_EQ(gBox.border, RGB(0, 60, 116)) << Hex(gBox.border);
   EXPECT_EQ(backend.restyledCount(), kRestyled);  // the box and its button are gone
+}
+
+namespace {
+
+// What the timer found in the file dialog while it was open, by kind.
+struct DialogSeen {
+  bool found = false;
+  std::map<look::Kind, int> controls, restyled;
+  Win32ControlLook* look = nullptr;
+};
+DialogSeen gDialog;
+
+BOOL CALLBACK CountControl(HWND control, LPARAM) {
+  const look::Kind kind = look::KindOf(control);
+  ++gDialog.controls[kind];
+  gDialog.restyled[kind] += gDialog.look->isRestyled(control);
+  return TRUE;
+}
+
+BOOL CALLBACK FindDialog(HWND window, LPARAM found) {
+  wchar_t name[16] = {};
+  GetClassNameW(window, name, 16);
+  if (lstrcmpW(name, L"#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+  *reinterpret_cast<HWND*>(found) = window;
+  return FALSE;
+}
+
+void CALLBACK InspectDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND dialog = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), &FindDialog, reinterpret_cast<LPARAM>(&dialog));
+  if (!dialog) return;
+  KillTimer(nullptr, timer);
+  gDialog.found = true;
+  EnumChildWindows(dialog, &CountControl, 0);
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+}  // namespace
+
+TEST_F(ControlLook, FileDialogControlsAreRestyled) {
+  Win32ControlLook backend;
+  backend.switchOn(3);
+  gDialog = {};
+  gDialog.look = &backend;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 20, &InspectDialog);
+  ASSERT_NE(timer, 0u);
+  wchar_t file[MAX_PATH] = {};
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof(dialog);
+  dialog.lpstrFile = file;
+  dialog.nMaxFile = MAX_PATH;
+  dialog.Flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT;
+  EXPECT_FALSE(GetOpenFileNameW(&dialog));  // cancelled
+  KillTimer(nullptr, timer);
+  ASSERT_TRUE(gDialog.found);
+  for (const auto& [kind, count] : gDialog.controls) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    EXPECT_EQ(gDialog.restyled[kind], kind == look::Kind::None ? 0 : count);
+  }
+  EXPECT_GE(gDialog.controls[look::Kind::PushButton], 2);  // open and cancel at least
+  EXPECT_GE(gDialog.controls[look::Kind::ComboBox], 1);
+  EXPECT_EQ(backend.restyledCount(), kRestyled);
 }
 
 TEST_F(ControlLook, SwitchingOffGivesTheControlsTheirOwnProceduresBack) {
