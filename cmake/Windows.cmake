@@ -69,6 +69,10 @@ target_compile_definitions(autoshutdown_win32 PUBLIC NOMINMAX)
 target_compile_definitions(autoshutdown_win32 PRIVATE _WIN32_WINNT=0x0601 WINVER=0x0601)
 
 if(AUTOSHUTDOWN_TESTS)
+  # Benchmarks: built with the tests, run by hand (under Wine: tests/wine/wine_run.sh).
+  add_executable(control_look_bench "${PROJECT_SOURCE_DIR}/bench/win32/control_look_bench.cpp")
+  target_link_libraries(control_look_bench PRIVATE autoshutdown_win32)
+
   enable_testing()
   include(cmake/WineTests.cmake)
   include(tests/portable_tests.cmake)

@@ -80,32 +80,36 @@ void ExcludeChildren(HDC dc, HWND window) {
 }
 
 // Messages after which a control of the kind may look different (or has drawn itself in its
-// own look outside WM_PAINT, as buttons and combo boxes do).
+// own look outside WM_PAINT, as buttons and combo boxes do on many of them). An edit box's frame
+// depends on none of its text or focus: the clock writes one a hundred times a second.
 bool ChangesLook(Kind kind, UINT message) {
   switch (message) {
     case WM_ENABLE:
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-    case WM_SETTEXT:
-    case WM_SETFONT:
     case WM_STYLECHANGED:
-    case WM_UPDATEUISTATE:
-    case WM_CAPTURECHANGED:
+    case WM_SYSCOLORCHANGE:
+      return true;
+    case EM_SETREADONLY:
+      return kind == Kind::Edit;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+      return kind != Kind::Edit && kind != Kind::ComboList && kind != Kind::GroupBox;
+    case WM_SETTEXT:
+    case WM_SETFONT:
+    case WM_UPDATEUISTATE:
+    case BM_SETSTYLE:
+      return kind == Kind::PushButton || kind == Kind::CheckBox || kind == Kind::RadioButton ||
+             kind == Kind::GroupBox || kind == Kind::ComboBox;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
     case WM_KEYDOWN:
     case WM_KEYUP:
-    case WM_SYSCOLORCHANGE:
-      return true;
     case BM_SETSTATE:
     case BM_SETCHECK:
-    case BM_SETSTYLE:
     case BM_CLICK:
       return kind == Kind::PushButton || kind == Kind::CheckBox || kind == Kind::RadioButton ||
-             kind == Kind::GroupBox;
-    case EM_SETREADONLY:
-      return kind == Kind::Edit;
+             kind == Kind::ComboBox;
     case CB_SETCURSEL:
     case CB_SELECTSTRING:
     case CB_SHOWDROPDOWN:

@@ -318,7 +318,7 @@ TEST_F(ControlLook, Scheme3PaintsEachKindAndLeavesTheLabel) {
   ASSERT_EQ(services::SetControlLook(backend, 3), 1);
   EXPECT_TRUE(backend.isOn());
   const Shot shot = form.shot();
-  // AUTOSHUTDOWN_LOOK_PICTURE=Z:\\some\\look.bmp keeps a picture of the window to look at.
+  // AUTOSHUTDOWN_LOOK_PICTURE=Z:\some\look.bmp keeps a picture of the window to look at.
   if (const char* path = std::getenv("AUTOSHUTDOWN_LOOK_PICTURE")) shot.save(path);
 
   // Push button: button-face outer frame, the scheme's border, trimmed corners, black text.
