@@ -125,8 +125,8 @@ bool ChangesLook(Kind kind, UINT message) {
 RestyledControl::RestyledControl(HWND window, Kind kind, Win32ControlLook& look)
     : window_(window), kind_(kind), look_(look) {}
 
-bool RestyledControl::attach() {
-  readState();
+bool RestyledControl::attach(bool created) {
+  if (created) readState();
   return SetWindowSubclass(window_, &Procedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
 }
 
@@ -256,6 +256,7 @@ LRESULT RestyledControl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void RestyledControl::readState() {
+  stateKnown_ = true;
   const auto style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
   state_.disabled = !IsWindowEnabled(window_);
   state_.focused = GetFocus() == window_;
@@ -312,6 +313,7 @@ void RestyledControl::readState() {
 }
 
 void RestyledControl::followMouse(LPARAM at) {
+  knowState();
   const POINT point{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
   RECT client;
   GetClientRect(window_, &client);
@@ -374,6 +376,7 @@ HBRUSH RestyledControl::parentBrush(HDC dc, UINT message) const {
 }
 
 void RestyledControl::paintClient(HDC target) {
+  knowState();
   RECT client;
   GetClientRect(window_, &client);
   Canvas canvas(client.right, client.bottom);
@@ -586,6 +589,7 @@ void RestyledControl::drawComboBox(HDC dc, const RECT& client, Scale scale) {
 }
 
 void RestyledControl::paintFrame(HDC windowDc) {
+  knowState();
   RECT window;
   GetWindowRect(window_, &window);
   POINT clientOrigin{0, 0};

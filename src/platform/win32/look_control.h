@@ -39,8 +39,10 @@ class RestyledControl {
   RestyledControl(const RestyledControl&) = delete;
   RestyledControl& operator=(const RestyledControl&) = delete;
 
-  // Subclasses the window; false when the system refused.
-  bool attach();
+  // Subclasses the window; false when the system refused. A control met in the middle of its
+  // creation is asked for its state only when it is first painted: until its WM_CREATE has
+  // been handled, controls may not answer.
+  bool attach(bool created);
   // Gives the window its own procedure and look back. The object deletes itself as soon as no
   // message of its window is being handled.
   void release();
@@ -49,7 +51,10 @@ class RestyledControl {
 
   HWND window() const { return window_; }
   Kind kind() const { return kind_; }
-  const State& state() const { return state_; }
+  const State& state() {
+    knowState();
+    return state_;
+  }
 
  private:
   ~RestyledControl() = default;
@@ -58,6 +63,9 @@ class RestyledControl {
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT original(UINT message, WPARAM wParam, LPARAM lParam);
   void readState();
+  void knowState() {
+    if (!stateKnown_) readState();
+  }
   void followMouse(LPARAM at);
   bool paintsClient() const;
   bool paintsFrame() const;
@@ -77,6 +85,7 @@ class RestyledControl {
   Kind kind_;
   Win32ControlLook& look_;
   State state_;
+  bool stateKnown_ = false;
   bool tracking_ = false;  // a WM_MOUSELEAVE has been asked for
   int downArrow_ = -1;     // the arrow the left button went down on
   int running_ = 0;        // messages of the window being handled now

@@ -71,7 +71,9 @@ WindowTraits TraitsOf(HWND window) {
   traits.className = ClassOf(window);
   traits.style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
   traits.exStyle = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
-  traits.emptyText = GetWindowTextLengthW(window) == 0;
+  // Only a button's text counts; nothing else is asked of a window that may be in the middle of
+  // its creation.
+  if (SameClass(traits.className, WC_BUTTONW)) traits.emptyText = GetWindowTextLengthW(window) == 0;
   // The owner of a popup is no parent here: only a child window's container counts.
   if (traits.style & WS_CHILD) traits.parentClass = ClassOf(GetParent(window));
   return traits;

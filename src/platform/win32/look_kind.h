@@ -26,7 +26,7 @@ struct WindowTraits {
   std::wstring className;
   DWORD style = 0;
   DWORD exStyle = 0;
-  bool emptyText = true;
+  bool emptyText = true;  // buttons only
   std::wstring parentClass;
 };
 

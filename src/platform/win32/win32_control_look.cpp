@@ -59,7 +59,7 @@ void Win32ControlLook::restyle(HWND window, bool existing) {
   const look::Kind kind = look::KindOf(window);
   if (kind == look::Kind::None) return;
   auto* control = new look::RestyledControl(window, kind, *this);
-  if (!control->attach()) {
+  if (!control->attach(existing)) {
     control->release();
     return;
   }

@@ -607,6 +607,47 @@ TEST_F(ControlLook, WindowsMadeLaterAreRestyledToo) {
 
 namespace {
 
+// The messages a window of the program's own class gets until its WM_CREATE.
+std::vector<UINT> gBeforeCreate;
+bool gCreated = false;
+
+LRESULT CALLBACK RecordingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!gCreated) gBeforeCreate.push_back(message);
+  if (message == WM_CREATE) gCreated = true;
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+std::vector<UINT> MessagesUntilCreated() {
+  static const ATOM atom = [] {
+    WNDCLASSEXW form{};
+    form.cbSize = sizeof(form);
+    form.lpfnWndProc = &RecordingProcedure;
+    form.hInstance = GetModuleHandleW(nullptr);
+    form.lpszClassName = L"LookRecordingWindow";
+    return RegisterClassExW(&form);
+  }();
+  gBeforeCreate.clear();
+  gCreated = false;
+  HWND window = CreateWindowExW(0, L"LookRecordingWindow", L"", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                nullptr, GetModuleHandleW(nullptr), nullptr);
+  EXPECT_NE(atom, 0);
+  DestroyWindow(window);  // never shown: no wait
+  return gBeforeCreate;
+}
+
+}  // namespace
+
+TEST_F(ControlLook, OtherWindowsAreAskedNothingWhileTheyAreMade) {
+  // A form's procedure may not answer before its WM_CREATE: the hook only looks at its class.
+  const std::vector<UINT> without = MessagesUntilCreated();
+  Win32ControlLook backend;
+  backend.switchOn(3);
+  EXPECT_EQ(MessagesUntilCreated(), without);
+  EXPECT_FALSE(without.empty());
+}
+
+namespace {
+
 // What the timer saw of the message box while it was open.
 struct BoxSeen {
   bool found = false;
