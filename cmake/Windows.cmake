@@ -56,6 +56,7 @@ set(win32_sources
   platform/win32/look_canvas.cpp
   platform/win32/look_colours.cpp
   platform/win32/look_control.cpp
+  platform/win32/look_control_paint.cpp
   platform/win32/look_kind.cpp
   platform/win32/look_paint.cpp
   platform/win32/win32_control_look.cpp
