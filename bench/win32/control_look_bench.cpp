@@ -72,10 +72,22 @@ HWND MakeWindow(int rows, std::vector<HWND>& buttons) {
   return window;
 }
 
-// The clock tick's share of the thread: for two seconds a 10 ms timer writes the time of day
-// into an edit box and a label, as the program's clock does; the time spent handling messages
-// over the time that passed.
-double TickBusy(HWND window) {
+// This thread's processor time so far, in seconds.
+double ThreadTime() {
+  FILETIME created, exited, kernel, user;
+  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+  auto seconds = [](FILETIME t) {
+    return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) |
+                               t.dwLowDateTime) /
+           1e7;
+  };
+  return seconds(kernel) + seconds(user);
+}
+
+// The clock tick's share of a processor: for two seconds a 10 ms timer writes the time of day
+// into an edit box and a label, as the program's clock does; this thread's processor time over
+// the time that passed (what Wine's server spends for it is not counted).
+double TickLoad(HWND window) {
   HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"Edit", L"", WS_CHILD | WS_VISIBLE | ES_READONLY,
                               8, 8, 163, 24, window, nullptr, nullptr, nullptr);
   HWND label = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE, 180, 8, 212, 16, window,
@@ -92,15 +104,13 @@ double TickBusy(HWND window) {
     for (HWND target : targets)
       SetWindowTextW(target, text);
   });
-  double busy = 0;
   const double start = Now();
+  const double cpu = ThreadTime();
   while (Now() - start < 2.0) {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    const double from = Now();
     Pump();
-    busy += Now() - from;
   }
-  const double share = busy / (Now() - start);
+  const double share = (ThreadTime() - cpu) / (Now() - start);
   KillTimer(nullptr, timer);
   DestroyWindow(edit);
   DestroyWindow(label);
@@ -159,9 +169,9 @@ int main() {
   look.switchOff();
   const double makeWithout = Median(201, makeAndDestroy);
 
-  const double tickOff = TickBusy(window);
+  const double tickOff = TickLoad(window);
   look.switchOn(3);
-  const double tickOn = TickBusy(window);
+  const double tickOn = TickLoad(window);
 
   std::printf("controls restyled: %zu (%d rows)\n", restyled, rows);
   std::printf("switch on: %.0f us\n", on);
@@ -175,7 +185,7 @@ int main() {
               toWindowOff);
   std::printf("make and destroy a button: %.1f us with the hook, %.1f us without\n", makeWithHook,
               makeWithout);
-  std::printf("clock tick's share of the thread: %.1f %% with the look, %.1f %% without\n",
+  std::printf("clock tick's share of a processor: %.1f %% with the look, %.1f %% without\n",
               tickOn * 100, tickOff * 100);
   return 0;
 }

@@ -128,7 +128,7 @@ LRESULT RestyledControl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_MOUSEMOVE: {
       const LRESULT result = original(message, wParam, lParam);
-      if (!released_) followMouse(lParam);
+      if (!released_ && followsMouse()) followMouse(lParam);
       return result;
     }
     case WM_MOUSELEAVE: {
@@ -267,6 +267,12 @@ int RestyledControl::arrowAt(POINT point) const {
   GetClientRect(window_, &client);
   if (state_.horizontal) return point.x < client.right / 2 ? 0 : 1;
   return point.y < client.bottom / 2 ? 0 : 1;
+}
+
+// Frames and group boxes look the same under the mouse.
+bool RestyledControl::followsMouse() const {
+  return kind_ == Kind::PushButton || kind_ == Kind::CheckBox || kind_ == Kind::RadioButton ||
+         kind_ == Kind::UpDown || kind_ == Kind::ComboBox;
 }
 
 bool RestyledControl::paintsClient() const {

@@ -67,6 +67,7 @@ class RestyledControl {
     if (!stateKnown_) readState();
   }
   void followMouse(LPARAM at);
+  bool followsMouse() const;
   bool paintsClient() const;
   bool paintsFrame() const;
   void paintClient(HDC target);
