@@ -1,6 +1,9 @@
 // One restyled control: its window procedure subclassed (SetWindowSubclass), the state its look
 // depends on, kept current from its own messages, and its painting: off-screen, then copied onto
 // the control in one BitBlt after every message that can change how it looks.
+// SetWindowSubclass rather than swapping GWLP_WNDPROC: other subclasses of the control, made
+// before or after this one, stay chained whichever goes first; and subclassing a control again
+// with the same procedure and id replaces the first, so no control is ever restyled twice.
 #pragma once
 
 #include <windows.h>
