@@ -179,6 +179,26 @@ def player(table, build):
               "<= 20 ms every start", most <= 20)
 
 
+def mp3_search(table, build):
+    log("decoding through damage: holes, long garbage, stops")
+    out = run([os.path.join(build, "bench", "mp3_search"), os.path.dirname(RINGTONE), "200"],
+              timeout=300)
+    (extra,) = find(rf"hole_64k_random: .*\+{NUMBER} ms over undamaged", out)
+    median, most = find(rf"hole_64k_random: median {NUMBER} ms, max {NUMBER} ms", out)
+    table.add("decoding a file with a 64 KiB hole of random bytes",
+              f"median {median:.2f} ms, max {most:.2f} ms, +{extra:.2f} ms over undamaged (200)",
+              "<= 5 ms over undamaged", extra <= 5)
+    for kind in ("zeros", "random bytes"):
+        seconds, rate, cpu = find(
+            rf"64 MiB of {kind}: {NUMBER} s, {NUMBER} MiB/s, CPU {NUMBER} s, no stream", out)
+        table.add(f"search through 64 MiB of {kind}",
+                  f"{seconds:.2f} s, {rate:.0f} MiB/s, CPU {cpu:.2f} s")
+    median, most = find(rf"stop during a search: median {NUMBER} ms, max {NUMBER} ms", out)
+    table.add("stop during a search (to next() returning)",
+              f"median {median:.3f} ms, max {most:.3f} ms (50)", "median <= 0.1 ms",
+              median <= 0.1)
+
+
 def thread_floor(table, build):
     log("the floor under PlayMp3: waking and joining bare threads")
     out = run([os.path.join(build, "bench", "thread_wake"), str(REPLACEMENTS)], timeout=120)
@@ -228,6 +248,7 @@ def main():
                  ("fire latency", lambda: fire_latency(table, build)),
                  ("PlayMp3", lambda: player(table, build)),
                  ("thread floor", lambda: thread_floor(table, build)),
+                 ("MP3 search", lambda: mp3_search(table, build)),
                  ("power requests", lambda: power(table, build)))
         for name, step in steps:
             load = Load()

@@ -1,8 +1,8 @@
 # The Debian package, made by CPack from the install rules:
 #   cpack --config <build>/CPackConfig.cmake     (scripts/package does the whole Release build)
 # Its library dependencies come from dpkg-shlibdeps; the packages the program needs at run time
-# without linking them (Qt's X11 plugin, Qt's Chinese texts, the Song font) are the RUN_PACKAGES
-# of scripts/packages.sh, read from there so that both lists stay one.
+# without linking them (Qt's X11 and Wayland plugins, Qt's Chinese texts, the Song font) are the
+# RUN_PACKAGES of scripts/packages.sh, read from there so that both lists stay one.
 file(STRINGS "${PROJECT_SOURCE_DIR}/scripts/packages.sh" run_packages
      REGEX "^RUN_PACKAGES=\"[^\"]+\"$")
 if(NOT run_packages MATCHES "^RUN_PACKAGES=\"([^\"]+)\"$")

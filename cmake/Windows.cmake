@@ -51,7 +51,8 @@ add_library(autoshutdown_core STATIC ${sources})
 target_include_directories(autoshutdown_core PUBLIC "${PROJECT_SOURCE_DIR}/src")
 target_link_libraries(autoshutdown_core PUBLIC autoshutdown_resources Threads::Threads)
 
-# The Win32 platform layer: plain Win32 API from MinGW-w64's headers, the W functions throughout.
+# The Windows platform behind the interfaces: plain Win32 API from MinGW-w64's headers, the W
+# functions throughout.
 set(win32_sources
   platform/win32/look_canvas.cpp
   platform/win32/look_colours.cpp
@@ -60,14 +61,14 @@ set(win32_sources
   platform/win32/look_kind.cpp
   platform/win32/look_paint.cpp
   platform/win32/win32_control_look.cpp
+  platform/win32/win32_power.cpp
 )
 list(TRANSFORM win32_sources PREPEND "${PROJECT_SOURCE_DIR}/src/")
 add_library(autoshutdown_win32 STATIC ${win32_sources})
-target_link_libraries(autoshutdown_win32 PUBLIC autoshutdown_core comctl32 msimg32 gdi32 user32)
+target_link_libraries(autoshutdown_win32 PUBLIC autoshutdown_core advapi32 comctl32 msimg32 gdi32
+                      user32)
 # std::min and std::max, not the macros of <windows.h>.
 target_compile_definitions(autoshutdown_win32 PUBLIC NOMINMAX)
-# Windows 7 and later: anything newer is looked up at run time (GetDpiForWindow).
-target_compile_definitions(autoshutdown_win32 PRIVATE _WIN32_WINNT=0x0601 WINVER=0x0601)
 
 if(AUTOSHUTDOWN_TESTS)
   # Benchmarks: built with the tests, run by hand (under Wine: tests/wine/wine_run.sh).
@@ -87,4 +88,5 @@ if(AUTOSHUTDOWN_TESTS)
   autoshutdown_gtest(look_paint_test platform/win32/look_paint_test.cpp autoshutdown_win32)
   autoshutdown_gtest(control_look_test platform/win32/control_look_test.cpp autoshutdown_win32
                      comdlg32)
+  autoshutdown_gtest(win32_power_test platform/win32/win32_power_test.cpp autoshutdown_win32)
 endif()

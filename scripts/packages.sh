@@ -5,20 +5,20 @@
 # libmpg123, ALSA and XCB (a window's hints on X11).
 BUILD_PACKAGES="cmake g++ make pkg-config qt6-base-dev libqt6test6 libpng-dev libjpeg-dev
   libsystemd-dev libmpg123-dev libasound2-dev libxcb1-dev"
-# To run: Qt's X11 platform plugin, Qt's own texts in Chinese (the file dialog), and a Chinese
-# Song-style font standing for 宋体.
-RUN_PACKAGES="qt6-qpa-plugins qt6-translations-l10n fonts-arphic-uming"
+# To run: Qt's X11 platform plugin and its Wayland one (a desktop without XWayland), Qt's own
+# texts in Chinese (the file dialog), and a Chinese Song-style font standing for 宋体.
+RUN_PACKAGES="qt6-qpa-plugins qt6-wayland qt6-translations-l10n fonts-arphic-uming"
 # To test: private D-Bus buses with mocked services, and a real X server for the program itself,
 # with a window manager, an XEmbed notification area, the accessibility bus and its Python
 # client (texts read as a screen reader reads them) and ImageMagick's import (screenshots); the
 # checkers of the desktop entry and the AppStream metainfo, and dpkg-shlibdeps for the Debian
 # package; python-xlib for the tests that watch the window's answers to the window manager;
 # clang with libFuzzer and its sanitizers to fuzz the MP3 path; GoogleTest's sources for the
-# tests that build for both platforms.
+# tests that build for both platforms; a Wayland compositor that runs headless and reports its
+# windows (sway), with XWayland and a virtual keyboard (wtype).
 TEST_PACKAGES="dbus-daemon python3-dbusmock xvfb xdotool x11-utils openbox trayer at-spi2-core
   python3-pyatspi imagemagick appstream desktop-file-utils dpkg-dev python3-xlib
-  clang-14 libclang-rt-14-dev
-  googletest"
+  clang-14 libclang-rt-14-dev googletest sway xwayland wtype"
 # To build the Debian package (scripts/package): dpkg-shlibdeps finds its library dependencies.
 PACKAGE_PACKAGES="dpkg-dev"
 # To try it on a fresh Debian root (scripts/check-package): debootstrap, and an X server with

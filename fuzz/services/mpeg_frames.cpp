@@ -46,9 +46,11 @@ class Headers {
   // one before ends, all Layer II or III of one version and rate, the last one whole within the
   // input. A free-format stream keeps one length but for the padding: the first free-format
   // frame's is where the next frame starts.
-  std::optional<FrameHeader> layerIIOrIIIRun(std::size_t at, int count) const {
+  // The run's frames go to members, if given.
+  std::optional<FrameHeader> layerIIOrIIIRun(std::size_t at, int count,
+                                             std::vector<FrameHeader>* members = nullptr) const {
     const Found* first = find(at);
-    if (!first || first->header.layer == 1 || !runFrom(*first, first->header, count, 0)) {
+    if (!first || first->header.layer == 1 || !runFrom(*first, first->header, count, 0, members)) {
       return std::nullopt;
     }
     return first->header;
@@ -63,8 +65,16 @@ class Headers {
   }
 
   // freeLength: the length of the stream's free-format frames without padding, 0 if not known.
-  bool runFrom(const Found& frame, const FrameHeader& first, int count,
-               std::size_t freeLength) const {
+  bool runFrom(const Found& frame, const FrameHeader& first, int count, std::size_t freeLength,
+               std::vector<FrameHeader>* members) const {
+    if (!runOn(frame, first, count, freeLength, members)) return false;
+    if (members) members->push_back(frame.header);
+    return true;
+  }
+
+  // Whether the run goes on from the frame: its members after the frame go to members.
+  bool runOn(const Found& frame, const FrameHeader& first, int count, std::size_t freeLength,
+             std::vector<FrameHeader>* members) const {
     const FrameHeader& header = frame.header;
     if (!SameStream(header, first)) return false;
     const auto padding = static_cast<std::size_t>(header.padding);
@@ -74,7 +84,7 @@ class Headers {
            next != found_.data() + found_.size() && next->at < frame.at + kFreeFormatReach;
            ++next) {
         if (next->at < frame.at + 4 + padding) continue;
-        if (runFrom(*next, first, count - 1, next->at - frame.at - padding)) return true;
+        if (runFrom(*next, first, count - 1, next->at - frame.at - padding, members)) return true;
       }
       return false;
     }
@@ -82,7 +92,7 @@ class Headers {
         header.freeFormat ? freeLength + padding : static_cast<std::size_t>(header.length);
     if (count == 1) return frame.at + length <= size_;
     const Found* next = find(frame.at + length);
-    return next && runFrom(*next, first, count - 1, freeLength);
+    return next && runFrom(*next, first, count - 1, freeLength, members);
   }
 
   std::vector<Found> found_;
@@ -101,6 +111,17 @@ std::string Describe(platform::AudioFormat format) {
 // The problem with the emitted sound as coming from the stream the run begins, if any.
 std::string CheckAgainst(const Headers& headers, const FrameHeader& stream, bool encoderTag,
                          const std::vector<Emitted>& emitted) {
+  // Sound is only ever heard from runs of three frames of the stream, or from frames that follow
+  // such a run: every piece is in the channel count of a frame in one.
+  bool channelsInRuns[3] = {false, false, false};
+  for (const Headers::Found& found : headers.all()) {
+    std::vector<FrameHeader> members;
+    if (!SameStream(found.header, stream) || !headers.layerIIOrIIIRun(found.at, 3, &members)) {
+      continue;
+    }
+    for (const FrameHeader& member : members)
+      channelsInRuns[member.channels] = true;
+  }
   std::size_t frames = 0;
   for (std::size_t i = 0; i < emitted.size(); ++i) {
     const Emitted& piece = emitted[i];
@@ -112,6 +133,9 @@ std::string CheckAgainst(const Headers& headers, const FrameHeader& stream, bool
       return where() + " in a stream at " + std::to_string(stream.rate) + " Hz";
     }
     if (piece.format.channels != 1 && piece.format.channels != 2) return where() + ": channels";
+    if (!channelsInRuns[piece.format.channels]) {
+      return where() + ": no three frames of the stream in a row have that channel count";
+    }
     const auto channels = static_cast<std::size_t>(piece.format.channels);
     if (piece.samples % channels != 0) return where() + ": ends inside a sample frame";
     const std::size_t perFrame = static_cast<std::size_t>(stream.samplesPerFrame) * channels;

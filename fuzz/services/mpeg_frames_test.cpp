@@ -27,6 +27,8 @@ constexpr std::uint32_t kFreeFormat = 0xFFFB0000;
 constexpr std::uint32_t kReservedVersion = 0xFFEB9000;
 // kLayer3 at 48 kHz: 384 bytes.
 constexpr std::uint32_t kLayer3At48k = 0xFFFB9400;
+// kLayer3 in mono.
+constexpr std::uint32_t kLayer3Mono = 0xFFFB90C0;
 
 // A frame: the header, then zeros up to its length.
 Input Frame(std::uint32_t header, std::size_t length) {
@@ -128,6 +130,10 @@ class MpegFramesTest : public QObject {
          Join({Repeat(Frame(kFreeFormat, 417), 3), Repeat(kStereo, 3)}),
          {{{44100, 2}, 6 * kStereoFrame}},
          true},
+        {"the channel count changes",
+         Join({kThreeStereo, Repeat(Frame(kLayer3Mono, 417), 3)}),
+         {{{44100, 2}, 3 * kStereoFrame}, {{44100, 1}, 3 * 1152}},
+         true},
         {"trimmed where an encoder tag may be",
          tagged,
          {{{44100, 2}, 3 * kStereoFrame - 1000}},
@@ -151,6 +157,10 @@ class MpegFramesTest : public QObject {
         {"a later piece at another rate",
          Repeat(kStereo, 4),
          {{{44100, 2}, 3 * kStereoFrame}, {{22050, 2}, kStereoFrame}},
+         false},
+        {"a later piece from a frame of another channel count on its own",
+         Join({kThreeStereo, Input{0}, Frame(kLayer3Mono, 417), Input{0}, kThreeStereo}),
+         {{{44100, 2}, 3 * kStereoFrame}, {{44100, 1}, 1152}, {{44100, 2}, 3 * kStereoFrame}},
          false},
         {"not whole frames", kThreeStereo, {{{44100, 2}, 3 * kStereoFrame - 2}}, false},
         {"not whole sample frames", tagged, {{{44100, 2}, 3 * kStereoFrame - 1}}, false},

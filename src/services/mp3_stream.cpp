@@ -122,6 +122,9 @@ std::unique_ptr<Mp3Stream> Mp3Stream::open(const std::string& path) {
   decoder->handle = mpg123_new(nullptr, &error);
   if (!decoder->handle) return nullptr;
   mpg123_param(decoder->handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+  // Search past damage of any length (the library gives up after 1 KiB, or 64 KiB before the
+  // first frame): only the end of the file, or a stop, ends a search.
+  mpg123_param(decoder->handle, MPG123_RESYNC_LIMIT, -1, 0);
   // 16-bit output at the stream's own rate and channel count, whatever they are.
   mpg123_format_none(decoder->handle);
   const long* rates = nullptr;
@@ -176,47 +179,58 @@ Mp3Stream::Status Mp3Stream::next(PcmFormat& format, std::vector<std::int16_t>& 
                                   std::stop_token stop) {
   decoder_->stop = stop;
   samples.clear();
-  Frame frame;
-  while (!accepted_) {
-    if (stop.stop_requested()) return Status::Stopped;
-    if (!decodeFrame(frame)) return stop.stop_requested() ? Status::Stopped : Status::NoStream;
-    const bool follows =
-        !held_.empty() && frame.position == held_.back().position + held_.back().size;
-    const bool agrees = !held_.empty() && frame.version == held_.back().version &&
-                        frame.layer == held_.back().layer &&
-                        frame.format.rate == held_.back().format.rate;
-    if (!Audible(frame.version, frame.layer)) {  // Layer I is never heard, nor a reserved version
-      held_.clear();
-      continue;
-    }
-    if (!follows || !agrees) held_.clear();
-    held_.push_back(std::move(frame));
-    frame = {};
-    if (held_.size() == kProof) {
-      accepted_ = true;
-      stream_ = {held_.front().version, held_.front().layer, held_.front().format.rate};
-    }
-  }
-  if (!held_.empty()) {
-    // The frames that proved the stream, at once, in their first format.
-    format = held_.front().format;
-    std::size_t taken = 0;
-    for (const Frame& proven : held_) {
-      if (proven.format != format) break;
-      samples.insert(samples.end(), proven.samples.begin(), proven.samples.end());
-      ++taken;
-    }
-    held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(taken));
-    return Status::Pcm;
-  }
   for (;;) {
     if (stop.stop_requested()) return Status::Stopped;
-    if (!decodeFrame(frame)) return stop.stop_requested() ? Status::Stopped : Status::End;
-    if (!belongs(frame)) continue;  // garbage met while resyncing
-    format = frame.format;
-    samples = std::move(frame.samples);
-    return Status::Pcm;
+    if (synced_ && !held_.empty()) return handOnHeld(format, samples);
+    Frame frame;
+    if (!decodeFrame(frame)) {
+      if (stop.stop_requested()) return Status::Stopped;
+      return accepted_ ? Status::End : Status::NoStream;
+    }
+    // Layer I, the reserved version, or a frame of another stream (garbage met while resyncing):
+    // never heard, and what comes next has to prove itself again.
+    if (!Audible(frame.version, frame.layer) || (accepted_ && !belongs(frame))) {
+      held_.clear();
+      synced_ = false;
+      continue;
+    }
+    if (synced_ && frame.position == expected_) {
+      expected_ = frame.position + frame.size;
+      format = frame.format;
+      samples = std::move(frame.samples);
+      return Status::Pcm;
+    }
+    // Not where the stream goes on: the decoder has resynced after damage, or is still
+    // searching for the stream. The frames are held until three of them follow each other.
+    synced_ = false;
+    const Frame* last = held_.empty() ? nullptr : &held_.back();
+    const bool extendsRun = last && frame.position == last->position + last->size &&
+                            frame.version == last->version && frame.layer == last->layer &&
+                            frame.format.rate == last->format.rate;
+    if (!extendsRun) held_.clear();
+    held_.push_back(std::move(frame));
+    if (held_.size() == kProof) {
+      if (!accepted_) {
+        accepted_ = true;
+        stream_ = {held_.front().version, held_.front().layer, held_.front().format.rate};
+      }
+      synced_ = true;
+      expected_ = held_.back().position + held_.back().size;
+    }
   }
+}
+
+// The frames that proved the stream (again), at once, in their first format.
+Mp3Stream::Status Mp3Stream::handOnHeld(PcmFormat& format, std::vector<std::int16_t>& samples) {
+  format = held_.front().format;
+  std::size_t taken = 0;
+  for (const Frame& proven : held_) {
+    if (proven.format != format) break;
+    samples.insert(samples.end(), proven.samples.begin(), proven.samples.end());
+    ++taken;
+  }
+  held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(taken));
+  return Status::Pcm;
 }
 
 }  // namespace services

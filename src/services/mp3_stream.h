@@ -2,8 +2,10 @@
 // MPEG-2.5 Layer II and III are ever let through: a decoder finds "frames" in almost any data
 // and would play text, programs or Layer I as short noise, so nothing comes out until three
 // frames that follow each other byte for byte agree on version, layer and rate (and are not
-// Layer I, nor of the reserved version ID that the decoder takes for MPEG-2.5). From then on frames of another version, layer or rate (garbage met while resyncing
-// after a damaged frame) are dropped; the channel count may change.
+// Layer I, nor of the reserved version ID that the decoder takes for MPEG-2.5). Damage of any
+// length is searched through to the next frame; as garbage holds "frames" too, after any break
+// in the stream three frames in a row must prove it again, and frames of another version, layer
+// or rate are never heard. The channel count may change.
 #pragma once
 
 #include <cstdint>
@@ -51,10 +53,13 @@ class Mp3Stream {
   explicit Mp3Stream(std::unique_ptr<Decoder> decoder);
   bool decodeFrame(Frame& frame);  // false at the end of the input
   bool belongs(const Frame& frame) const;
+  Status handOnHeld(PcmFormat& format, std::vector<std::int16_t>& samples);
 
   std::unique_ptr<Decoder> decoder_;
   std::vector<Frame> held_;  // frames waiting for the stream to prove itself
   bool accepted_ = false;
+  bool synced_ = false;        // the frames held, then those from expected_ on, are heard
+  std::int64_t expected_ = 0;  // where the next frame of a proven run begins
   struct {
     int version = 0;
     int layer = 0;

@@ -23,6 +23,7 @@
 #include "support/recording_power.h"
 #include "support/scripted_message_boxes.h"
 #include "support/text.h"
+#include "support/when_open.h"
 
 namespace {
 
@@ -361,9 +362,7 @@ class MainWindowTest : public QObject {
     window_->show();
     auto popupItems = [this] {
       QStringList shown;
-      QTimer::singleShot(50, [&shown] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) return;
+      testing_support::WhenOpen<QMenu> open([&shown](QMenu* menu) {
         for (QAction* action : menu->actions()) {
           shown << (action->isSeparator() ? QStringLiteral("-") : action->text());
         }

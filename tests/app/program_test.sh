@@ -1,20 +1,35 @@
 #!/usr/bin/env bash
-# The program from outside: no display, an unreachable display, ignored arguments, SIGTERM.
+# The program from outside: no display, unreachable displays, a missing platform plugin, ignored
+# arguments, SIGTERM.
 set -u
 program=$1
 fail() { echo "FAIL: $*"; exit 1; }
 
-out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>/tmp/program_test.$$ </dev/null)
-rc=$?
-err=$(cat /tmp/program_test.$$)
-[ $rc -ne 0 ] || fail "no display: exit code 0"
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>/dev/null </dev/null)
 [ -z "$out" ] || fail "no display: wrote to stdout: $out"
-[ "$(printf '%s\n' "$err" | wc -l)" -eq 1 ] || fail "no display: not one line on stderr: $err"
 
-err=$(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:987 "$program" 2>&1 >/dev/null </dev/null)
-rc=$?
-[ $rc -ne 0 ] && [ $rc -lt 128 ] || fail "unreachable display: exit code $rc"
-[ "$(printf '%s\n' "$err" | wc -l)" -eq 1 ] || fail "unreachable display: not one line: $err"
+# No platform can start: exit code 1, and one line on stderr that names each cause, whatever Qt
+# tried. Each case: its environment, then the words that the line must hold (| between them).
+missing=/nonexistent/wayland-socket
+while IFS=';' read -r what environment words; do
+  err=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM $environment "$program" 2>&1 \
+          >/dev/null </dev/null)
+  rc=$?
+  [ $rc -eq 1 ] || fail "$what: exit code $rc"
+  [ "$(printf '%s\n' "$err" | wc -l)" -eq 1 ] || fail "$what: not one line: $err"
+  IFS='|' read -ra needed <<<"$words"
+  for word in "${needed[@]}"; do
+    [[ "$err" == *"$word"* ]] || fail "$what: the line does not say \"$word\": $err"
+  done
+done <<CASES
+nothing set;QT_QPA_PLATFORM=;DISPLAY|WAYLAND_DISPLAY
+X asked for, no DISPLAY;QT_QPA_PLATFORM=xcb;DISPLAY
+an unreachable X display;DISPLAY=:987;:987
+an unreachable Wayland display;WAYLAND_DISPLAY=$missing;wl_display
+both unreachable;DISPLAY=:987 WAYLAND_DISPLAY=$missing;:987|wl_display
+Wayland asked for, unreachable;QT_QPA_PLATFORM=wayland DISPLAY=:987 WAYLAND_DISPLAY=$missing;wl_display
+a platform that is not installed;QT_QPA_PLATFORM=nosuch;nosuch
+CASES
 
 # Command-line arguments are not read, not even Qt's own.
 QT_QPA_PLATFORM=offscreen "$program" -platform xcb -display :987 --anything &
@@ -29,5 +44,4 @@ kill -TERM $pid
 wait $pid
 rc=$?
 [ $rc -eq 0 ] || fail "SIGTERM: exit code $rc"
-rm -f /tmp/program_test.$$
 echo "PASS"

@@ -128,12 +128,7 @@ class XEmbedTrayTest(unittest.TestCase):
         self.addCleanup(self.buses.close)
         self.x = x_fixture.XServer()
         self.addCleanup(self.x.close)
-        env = dict(os.environ, DISPLAY=self.x.display)
-        tray = subprocess.Popen(["trayer", "--edge", "bottom", "--align", "right", "--widthtype",
-                                 "pixel", "--width", "200", "--heighttype", "pixel", "--height", "32"],
-                                env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.addCleanup(lambda: (tray.terminate(), tray.wait()))
-        self.x.wait_until(lambda: self.x.visible_windows("^panel$"), what="the notification area")
+        self.x.start_xembed_area()
         self.program = x_fixture.start_program(PROGRAM, self.buses.environment(DISPLAY=self.x.display))
         self.addCleanup(lambda: (self.program.terminate(), self.program.wait(timeout=10)))
         self.window = self.x.wait_until(lambda: self.x.visible_windows(x_fixture.TITLE),

@@ -50,15 +50,6 @@ class TrayFaultsTest(unittest.TestCase):
             self.program.terminate()
             self.assertEqual(self.program.wait(timeout=10), 0)
 
-    def start_trayer(self):
-        tray = subprocess.Popen(
-            ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width",
-             "200", "--heighttype", "pixel", "--height", "32"],
-            env=dict(os.environ, DISPLAY=self.x.display), stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
-        self.addCleanup(lambda: (tray.poll() is None and tray.terminate(), tray.wait()))
-        return tray
-
     def assert_responsive(self, what, clock_shown=True):
         """The window answers (and, while it is on the screen, its clock goes on), and nothing
         but the window is shown."""
@@ -109,7 +100,7 @@ class TrayFaultsTest(unittest.TestCase):
         self.hide_and_expect("Iconic")
         self.restore_from_task_bar()
 
-        tray = self.start_trayer()
+        tray = self.x.start_xembed_area()
         icon = self.x.wait_until(self.x.tray_icon, what="the icon in the area that came late")
         self.assert_responsive("the area came")
         self.hide_and_expect("")

@@ -1,13 +1,13 @@
 """A whole desktop of the tests' own for the real program, and a user's hands and eyes on it.
 
 Everything around the program is real or a faithful stand-in that the tests start themselves:
-Xvfb with openbox, a private session bus with a mocked StatusNotifierWatcher and the
-accessibility bus, a private system bus with a mocked logind, an ALSA configuration whose
-default device takes samples at the pace of real playback and writes them to a file, and a
-private XDG_RUNTIME_DIR. The program is driven only as a user can drive it (xdotool clicks and
-keys, the tray menu through its D-Bus menu, the file dialog by typing) and read only from
-outside (pixels of a screenshot, accessible texts, the calls logind received, the captured
-sound, the exit code).
+Xvfb with openbox, a private session bus with the accessibility bus and a notification area
+(a mocked StatusNotifierWatcher, or trayer's XEmbed area), a private system bus with a mocked
+logind, an ALSA configuration whose default device takes samples at the pace of real playback
+and writes them to a file, and a private XDG_RUNTIME_DIR. The program is driven only as a user
+can drive it (xdotool clicks and keys, the tray menu through its D-Bus menu or on the icon
+itself, the file dialog by typing) and read only from outside (pixels of a screenshot,
+accessible texts, the calls logind received, the captured sound, the exit code).
 """
 import os
 import re
@@ -39,10 +39,13 @@ def sleep_until(epoch):
 
 
 class Desktop:
-    """The session the program runs in; one for all the journeys."""
+    """The session the program runs in; one for all the journeys of a process. Its notification
+    area is a StatusNotifierItem host ("status-notifier") or trayer's XEmbed area ("xembed")."""
 
-    def __init__(self, paced_pcm):
+    def __init__(self, paced_pcm, tray="status-notifier"):
         self.buses = bus_fixture.Buses()
+        self.tray = tray
+        self.watcher = None
         try:
             self._start(paced_pcm)
         except BaseException:
@@ -53,9 +56,12 @@ class Desktop:
         buses = self.buses
         self.folder = buses.folder
         _, self.logind, _ = buses.start_logind(CanReboot="yes", CanPowerOff="yes")
-        _, self.watcher = buses.start_tray_watcher()
+        if self.tray == "status-notifier":
+            _, self.watcher = buses.start_tray_watcher()
         self.x = x_fixture.XServer(*SCREEN, white_root=True)  # so a black window's edges show
         self.x.start_window_manager()
+        if self.tray == "xembed":
+            self.x.start_xembed_area()
         # The accessibility bus, on the private session bus; the program exports its widgets there.
         env = buses.environment(DISPLAY=self.x.display)
         self.a11y = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
@@ -80,6 +86,19 @@ class Desktop:
         os.environ["DISPLAY"] = self.x.display
         import pyatspi  # noqa: E402 (needs the private buses in the environment first)
         self.atspi = pyatspi
+        # A popup menu is no child of the application in the accessible tree; its items show
+        # themselves when they take the focus.
+        self.focused = []
+        pyatspi.Registry.registerEventListener(self.focused.append, "object:state-changed:focused")
+
+    def focus_events(self):
+        """The accessibles that took the focus since the last call."""
+        from gi.repository import GLib
+        context = GLib.MainContext.default()
+        while context.iteration(False):
+            pass
+        taken, self.focused[:] = list(self.focused), []
+        return [event.source for event in taken if event.detail1]
 
     def screenshot(self, save_as=None):
         """The whole screen as rows of RGB bytes."""
@@ -119,7 +138,8 @@ class Program:
     def __init__(self, desktop, executable):
         self.desktop = desktop
         self.x = desktop.x
-        bus_fixture.clear(desktop.watcher)
+        if desktop.watcher:
+            bus_fixture.clear(desktop.watcher)
         bus_fixture.clear(desktop.logind)
         self.log = open(os.path.join(desktop.folder, "program.log"), "w+")
         self.process = subprocess.Popen([executable], env=desktop.env, stdout=self.log,
@@ -251,6 +271,42 @@ class Program:
 
     def shown(self):
         return bool(self.x.visible_windows(x_fixture.TITLE))
+
+    # The XEmbed tray: the icon itself, and the program's own popup menu.
+    def tray_icon(self):
+        """The centre of the icon in the notification area."""
+        return wait_until(self.x.tray_icon, what="the tray icon")
+
+    def click_tray_icon(self, times=1, button=1):
+        self.click_at(*self.tray_icon(), times, button)
+
+    def popups(self):
+        """How many popup menus of the program are on the screen."""
+        return len(self.x.popup_menus())
+
+    def popup_menu(self):
+        """The open popup menu's items, read as a screen reader reads them: (label, centre on the
+        screen), "-" for separators. The first item takes the keyboard's focus on the way."""
+        def first_item():
+            for source in self.desktop.focus_events():
+                try:
+                    if source.getRoleName() == "menu item":
+                        return source.parent
+                except Exception:
+                    pass
+            return None
+        self.desktop.focus_events()  # forget earlier ones
+        self.x.xdotool("key", "Down")
+        menu = wait_until(first_item, what="the popup menu's first item")
+        items = []
+        for item in menu:
+            label = "-" if item.getRoleName() == "separator" else item.name
+            items.append((label, self.centre(item)))
+        return items
+
+    def choose_from_popup(self, label):
+        """Clicks the item of the open popup menu."""
+        self.click_at(*dict(self.popup_menu())[label])
 
     # The tray, through the host's side of the StatusNotifierItem.
     def tray_item(self):

@@ -12,6 +12,8 @@ import sys
 import time
 import unittest
 
+import dbus
+
 import desktop
 from desktop import Program, sleep_until, time_fields, wait_until
 
@@ -204,6 +206,28 @@ class AlarmTest(Journey):
         self.assertEqual(os.path.getsize(captured), stopped, "still sounding")
         self.assertEqual(program.text("设定时间"), "")
         self.assertEqual(program.text("铃声文件"), ringtone)  # the ringtone stays loaded
+
+
+class TrayWhileABoxIsOpenTest(Journey):
+    def test_the_tray_item_answers_while_the_exit_question_is_open(self):
+        program = self.program
+        program.press("push button", "_")
+        wait_until(lambda: not program.shown(), what="the window to hide")
+        program.choose_from_tray("退出")
+        box, _ = program.message("提示：")
+        # The host's left clicks: the second within the double-click interval shows the window.
+        for _ in range(2):
+            program.tray_item().Activate(dbus.Int32(0), dbus.Int32(0), dbus_interface=desktop.ITEM)
+        wait_until(program.shown, what="a double-click to bring the window back")
+        self.assertEqual(program.tray_labels(), ["显示", "-", "退出", "-"])  # as they were
+        # The host asks for the menu: the program pops it up at the cursor.
+        program.tray_item().ContextMenu(dbus.Int32(0), dbus.Int32(0), dbus_interface=desktop.ITEM)
+        wait_until(program.popups, what="the menu to pop up")
+        program.x.xdotool("key", "Escape")
+        wait_until(lambda: not program.popups(), what="the menu to close")
+        self.assertFalse(program.gone(box), "the question closed")
+        self.assertEqual(program.answer("提示：", r"否\(N\)|否"), "    是否真的要退出？")
+        self.assertIsNone(program.process.poll())
 
 
 class WaysOutTest(Journey):

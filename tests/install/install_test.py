@@ -32,6 +32,10 @@ LINKED_PACKAGES = {
     "libpng": r"libpng16-16(t64)?",
     "libsystemd": r"libsystemd0",
 }
+# Loaded at run time, never linked: Qt's platform plugins, for X (XWayland too) and for a
+# desktop with Wayland alone.
+PLUGIN_PACKAGES = {"Qt's X11 platform plugin": "qt6-qpa-plugins",
+                   "Qt's Wayland platform plugin": "qt6-wayland"}
 
 
 def fail(message):
@@ -233,6 +237,9 @@ def test_package(source, build, app_id, version, cmake, cpack):
         for what, pattern in LINKED_PACKAGES.items():
             if not any(re.fullmatch(pattern, name) for name in depends):
                 fail(f"Depends lacks {what} ({pattern}): {fields['Depends']}")
+        for what, name in PLUGIN_PACKAGES.items():
+            if name not in depends:
+                fail(f"Depends lacks {what} ({name}): {fields['Depends']}")
         for name in run_packages:
             if name not in depends:
                 fail(f"Depends lacks the run-time package {name}: {fields['Depends']}")

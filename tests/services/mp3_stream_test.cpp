@@ -1,7 +1,16 @@
 // Decoding and the acceptance rule, on the fixtures made by fixtures/make_fixtures.sh.
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "services/mp3_stream.h"
@@ -38,6 +47,25 @@ Decoded DecodeAll(const std::string& path) {
     decoded.formats.push_back(format);
     decoded.samples.insert(decoded.samples.end(), samples.begin(), samples.end());
   }
+}
+
+// How far into the file the open descriptors of this process that read it have come; -1 when
+// none is open.
+std::int64_t ReadOffset(const std::filesystem::path& file) {
+  namespace fs = std::filesystem;
+  const fs::path target = fs::canonical(file);
+  std::int64_t offset = -1;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (fs::read_symlink(entry.path(), error) != target) continue;
+    std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
+    std::string field;
+    std::int64_t position = 0;
+    while (info >> field && field != "pos:") {
+    }
+    if (info >> position) offset = std::max(offset, position);
+  }
+  return offset;
 }
 
 }  // namespace
@@ -87,19 +115,62 @@ class Mp3StreamTest : public QObject {
     }
   }
 
-  void damagedAndTruncatedFilesGoOn() {
+  // Damage in the stream is searched through however long it is, the frames at the damage are
+  // lost (the one it cuts short, those whose bit reservoir lay in it), what follows plays as in
+  // the undamaged file to its end, and nothing of the damage itself is heard.
+  void damageIsSearchedThrough_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("framesBefore");  // ahead of the damage, which cuts the next one
+    QTest::addColumn<int>("framesAfter");   // at least, as in the undamaged file
+    QTest::newRow("300 bytes overwritten") << "damaged_middle.mp3" << 20 << 11;
+    QTest::newRow("1 KiB of zeros") << "hole_1k_zeros.mp3" << 20 << 17;
+    QTest::newRow("1 KiB of random bytes") << "hole_1k_random.mp3" << 20 << 17;
+    QTest::newRow("4 KiB of zeros") << "hole_4k_zeros.mp3" << 20 << 17;
+    QTest::newRow("4 KiB of random bytes") << "hole_4k_random.mp3" << 20 << 17;
+    QTest::newRow("64 KiB of zeros") << "hole_64k_zeros.mp3" << 20 << 17;
+    QTest::newRow("64 KiB of random bytes") << "hole_64k_random.mp3" << 20 << 17;
+    // Frames of the stream's own kind in the damage take the decoder a few frames into the
+    // stream before it is in step again.
+    QTest::newRow("64 KiB of false frame headers") << "hole_64k_false_headers.mp3" << 20 << 11;
+    QTest::newRow("128 KiB of zeros before the stream") << "junk_128k_first.mp3" << 0 << 40;
+  }
+  void damageIsSearchedThrough() {
+    QFETCH(QString, file);
+    QFETCH(int, framesBefore);
+    QFETCH(int, framesAfter);
+    constexpr std::size_t kFrame = 1152 * 2;  // samples of one frame of the stereo stream
     const Decoded plain = DecodeAll(Fixture("mpeg1_l3_44k_stereo.mp3"));
-    const Decoded damaged = DecodeAll(Fixture("damaged_middle.mp3"));
+    const Decoded damaged = DecodeAll(Fixture(file.toUtf8().constData()));
     QCOMPARE(damaged.end, Mp3Stream::Status::End);
-    // The frames around the damage are lost; the garbage met on the way is never heard.
-    QVERIFY(damaged.samples.size() >= plain.samples.size() * 8 / 10);
-    QVERIFY(damaged.samples.size() < plain.samples.size());
     for (const PcmFormat& format : damaged.formats)
       QCOMPARE(format, (PcmFormat{44100, 2}));
-    // After the damage the stream plays on to its end.
-    QVERIFY(
-        std::equal(plain.samples.end() - 4608, plain.samples.end(), damaged.samples.end() - 4608));
+    QCOMPARE(damaged.samples.size() % kFrame, std::size_t{0});
+    const std::size_t frames = damaged.samples.size() / kFrame;
+    const std::size_t plainFrames = plain.samples.size() / kFrame;
+    const auto before = static_cast<std::size_t>(framesBefore);
+    QVERIFY(frames >= before);
+    QVERIFY(std::equal(plain.samples.begin(), plain.samples.begin() + before * kFrame,
+                       damaged.samples.begin()));
+    // From the end back, the frames that sound as in the undamaged file: equal but for rounding,
+    // as a decoder that met garbage can sum its filters in another order for a while.
+    const auto sameSound = [&](std::size_t fromEnd) {
+      const std::int16_t* heard = &damaged.samples[(frames - 1 - fromEnd) * kFrame];
+      const std::int16_t* meant = &plain.samples[(plainFrames - 1 - fromEnd) * kFrame];
+      return std::equal(heard, heard + kFrame, meant,
+                        [](int a, int b) { return std::abs(a - b) <= 2; });
+    };
+    std::size_t after = 0;
+    while (after < frames - before && after < plainFrames && sameSound(after))
+      ++after;
+    QVERIFY2(after >= static_cast<std::size_t>(framesAfter),
+             qPrintable(QString("%1 of %2 frames after the damage").arg(after).arg(framesAfter)));
+    // In between, no more than the frames at the damage.
+    QVERIFY2(frames - before - after <= 3,
+             qPrintable(QString("%1 frames at the damage").arg(frames - before - after)));
+  }
 
+  void aTruncatedFileEndsWhereItBreaksOff() {
+    const Decoded plain = DecodeAll(Fixture("mpeg1_l3_44k_stereo.mp3"));
     const Decoded truncated = DecodeAll(Fixture("truncated.mp3"));
     QCOMPARE(truncated.end, Mp3Stream::Status::End);
     QVERIFY(truncated.samples.size() >= plain.samples.size() * 6 / 10);
@@ -159,6 +230,36 @@ class Mp3StreamTest : public QObject {
     const Mp3Stream::Status expected =
         file.startsWith("mpeg") ? Mp3Stream::Status::Pcm : Mp3Stream::Status::NoStream;
     QCOMPARE(stream->next(format, samples), expected);
+  }
+
+  // A file of garbage is searched to its end, however long: stop ends the search where it is.
+  void stopEndsASearchUnderWay() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const std::string path = (folder.path() + "/zeros.mp3").toStdString();
+    {
+      QFile file(QString::fromStdString(path));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      QVERIFY(file.resize(std::int64_t{1} << 40));  // sparse: a TiB of zeros, more than a day
+    }
+    auto stream = Mp3Stream::open(path);
+    QVERIFY(stream);
+    std::stop_source stop;
+    std::promise<Mp3Stream::Status> ended;
+    std::future<Mp3Stream::Status> status = ended.get_future();
+    std::thread searcher([&] {
+      PcmFormat format;
+      std::vector<std::int16_t> samples;
+      ended.set_value(stream->next(format, samples, stop.get_token()));
+    });
+    // Far past the first 64 KiB, where the library would give up on its own.
+    QTRY_VERIFY_WITH_TIMEOUT(ReadOffset(path) > 4 << 20, 60000);
+    stop.request_stop();
+    if (status.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+      qFatal("the search goes on after stop");  // the thread cannot be joined: end here
+    }
+    searcher.join();
+    QCOMPARE(status.get(), Mp3Stream::Status::Stopped);
   }
 
   void unreadableFilesDoNotOpen() {

@@ -1,6 +1,7 @@
 """A private X server (Xvfb) and the real program on it, driven the way a user drives it."""
 import math
 import os
+import re
 import shutil
 import subprocess
 import time
@@ -28,6 +29,7 @@ class XServer:
         while os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
             number += 1
         self.display = f":{number}"
+        self.helpers = []  # the window manager and notification areas started on this server
         self.process = subprocess.Popen(
             # -noreset: without it the server resets whenever its last client leaves, and a
             # client connecting meanwhile is refused.
@@ -59,11 +61,39 @@ class XServer:
     def start_window_manager(self):
         """openbox, ready to manage windows when this returns; stopped with the server."""
         env = dict(os.environ, DISPLAY=self.display)
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
+        self.helpers.append(subprocess.Popen(["openbox", "--sm-disable"], env=env,
+                                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         self.wait_until(lambda: "window id" in subprocess.run(
             ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True,
             env=env).stdout, what="the window manager")
+
+    def start_xembed_area(self):
+        """trayer's notification area at the bottom right, ready when this returns; stopped
+        with the server unless the caller stops it first. Returns its process."""
+        tray = subprocess.Popen(
+            ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width",
+             "200", "--heighttype", "pixel", "--height", "32"],
+            env=dict(os.environ, DISPLAY=self.display), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        self.helpers.append(tray)
+        self.wait_until(lambda: self.visible_windows("^panel$"), what="the notification area")
+        return tray
+
+    def popup_menus(self, class_name="autoshutdown"):
+        """The popup menus on the screen: windows of that class that bypass the window manager
+        and stand on the root window, other than tips (an icon in a notification area stands in
+        the area, a managed window in its frame)."""
+        env = dict(os.environ, DISPLAY=self.display)
+        found = []
+        for window in self.visible_windows_by_class(class_name):
+            info = subprocess.run(["xwininfo", "-id", window, "-children", "-stats"],
+                                  capture_output=True, text=True, env=env).stdout
+            kind = subprocess.run(["xprop", "-id", window, "_NET_WM_WINDOW_TYPE"],
+                                  capture_output=True, text=True, env=env).stdout
+            on_root = re.search(r"Parent window id: \S+ \(the root window\)", info)
+            if on_root and "Override Redirect State: yes" in info and "TOOLTIP" not in kind:
+                found.append(window)
+        return found
 
     def wm_state(self, window):
         """The window manager's state of a window: "Normal", "Iconic", or "" when withdrawn."""
@@ -107,9 +137,10 @@ class XServer:
                      "--delay", "40", "1")
 
     def close(self):
-        if getattr(self, "wm", None):
-            self.wm.terminate()
-            self.wm.wait()
+        for helper in reversed(self.helpers):
+            if helper.poll() is None:
+                helper.terminate()
+            helper.wait()
         self.process.terminate()
         self.process.wait()
 

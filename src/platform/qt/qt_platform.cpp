@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/linux/termination_signals.h"
 #include "platform/qt/form_style.h"
+#include "platform/qt/platform_choice.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_window_system.h"
@@ -27,20 +29,27 @@ const QStringList kSongSubstitutes = {QStringLiteral("AR PL UMing CN"), QStringL
 // The default GUI font of a Chinese desktop: 宋体 at 12 pixels.
 constexpr int kDefaultFontPixels = 12;
 
-// Until the GUI has started, a fatal message from Qt (no display, no platform plugin) becomes one
-// line on stderr and a plain exit instead of an abort; warnings of that phase are dropped.
-void StartupMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type != QtFatalMsg) return;
-  std::fprintf(stderr, "autoshutdown: 无法打开显示 (cannot open the display): %s\n",
-               message.section(QLatin1Char('\n'), 0, 0).toLocal8Bit().constData());
-  std::fflush(stderr);
-  _exit(1);
+// What Qt said while the GUI was starting: the causes, should no platform start.
+std::vector<std::string>& StartupWarnings() {
+  static std::vector<std::string> warnings;
+  return warnings;
 }
 
-bool HasDisplayFor(const char* platform) {
-  const std::string name = platform ? platform : "";
-  const bool needsDisplay = name.empty() || name.starts_with("xcb") || name.starts_with("wayland");
-  return !needsDisplay || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+std::string FirstLine(const QString& message) {
+  return message.section(QLatin1Char('\n'), 0, 0).trimmed().toStdString();
+}
+
+// Until the GUI has started, Qt's messages are kept, not shown; a fatal one (no platform could
+// start) becomes one line on stderr with the causes and a plain exit instead of an abort.
+void StartupMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type != QtFatalMsg) {
+    StartupWarnings().push_back(FirstLine(message));
+    return;
+  }
+  const std::string cause = StartFailureCause(StartupWarnings(), FirstLine(message));
+  std::fprintf(stderr, "autoshutdown: 无法打开显示 (cannot open the display): %s\n", cause.c_str());
+  std::fflush(stderr);
+  _exit(1);
 }
 
 // The look of every window, by the application's style: widgets that exist are restyled at
@@ -54,9 +63,12 @@ class QtControlLook final : public ControlLookBackend {
 }  // namespace
 
 struct QtPlatform::Parts {
-  std::string program;  // QApplication keeps argc and argv for its whole life
+  // QApplication keeps argc and argv for its whole life.
+  std::string program;
+  std::string platformOption = "-platform";
+  std::string platforms;
   int argc = 1;
-  char* argv[2] = {nullptr, nullptr};
+  char* argv[4] = {nullptr, nullptr, nullptr, nullptr};
   std::unique_ptr<QApplication> application;
   std::unique_ptr<QtWindowSystem> windows;
   QtMessageBoxes messageBoxes;
@@ -66,8 +78,10 @@ struct QtPlatform::Parts {
 };
 
 std::unique_ptr<QtPlatform> QtPlatform::Start(const char* programPath) {
-  if (!HasDisplayFor(std::getenv("QT_QPA_PLATFORM"))) {
-    std::fputs("autoshutdown: 没有可用的显示 (no display: DISPLAY is not set)\n", stderr);
+  const PlatformChoice choice = ChoosePlatform(
+      std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+  if (!choice.failure.empty()) {
+    std::fprintf(stderr, "autoshutdown: %s\n", choice.failure.c_str());
     return nullptr;
   }
   // The windows are drawn in software; loading OpenGL would only cost memory and start-up time.
@@ -76,10 +90,18 @@ std::unique_ptr<QtPlatform> QtPlatform::Start(const char* programPath) {
   auto parts = std::make_unique<Parts>();
   parts->program = programPath ? programPath : "autoshutdown";
   parts->argv[0] = parts->program.data();
+  // Our own choice goes to Qt as an argument, leaving the environment as the user set it.
+  if (!choice.platforms.empty()) {
+    parts->platforms = choice.platforms;
+    parts->argv[1] = parts->platformOption.data();
+    parts->argv[2] = parts->platforms.data();
+    parts->argc = 3;
+  }
   if (!QCoreApplication::instance()) {
     QtMessageHandler previous = qInstallMessageHandler(StartupMessages);
     parts->application = std::make_unique<QApplication>(parts->argc, parts->argv);
     qInstallMessageHandler(previous);
+    StartupWarnings().clear();
   }
   QApplication::setApplicationName(QStringLiteral("autoshutdown"));
   // The installed desktop entry: Wayland desktops find the window's launcher and icon by it.

@@ -4,6 +4,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QWidget>
+#include <QWindow>
 
 namespace platform::qt {
 namespace {
@@ -31,43 +33,87 @@ qint64 MonotonicMilliseconds() {
       .count();
 }
 
+// An XEmbed icon is a small top-level widget of Qt's own, which Qt's modality blocks like any
+// other window of the program while a box or dialog is open. The program's boxes are
+// task-modal: they block its windows, not its icon in the notification area. Qt never blocks a
+// popup, so the icon's window is typed as one; it is embedded in the area, where the type
+// changes nothing else.
+void ExemptFromModality(QWidget& xembedIcon) {
+  QWindow* window = xembedIcon.windowHandle();
+  if (!window || window->type() == Qt::Popup) return;
+  window->setFlags((window->flags() & ~Qt::WindowType_Mask) | Qt::Popup);
+}
+
+bool IsXEmbedIcon(const QObject* object) {
+  return object->isWidgetType() && object->inherits("QSystemTrayIconSys");
+}
+
 }  // namespace
 
 QtTray::QtTray(const QIcon& icon, const QString& tip, std::function<void(int)> event)
-    : icon_(icon), event_(std::move(event)) {
+    : icon_(new QSystemTrayIcon(icon)), event_(std::move(event)) {
   static const bool statusNotifier = StatusNotifierHostRegistered();
   statusNotifier_ = statusNotifier;
-  icon_.setToolTip(tip);
+  icon_->setToolTip(tip);
   if (statusNotifier_) {
-    menu_ = std::make_unique<QMenu>();
+    menu_ = new QMenu();
     menu_->setSeparatorsCollapsible(false);
-    icon_.setContextMenu(menu_.get());
+    icon_->setContextMenu(menu_);
+  } else {
+    // Qt makes the XEmbed icon's widget when it shows the icon, and makes it anew whenever a
+    // notification area comes back.
+    qApp->installEventFilter(this);
   }
-  connect(&icon_, &QSystemTrayIcon::activated, this, &QtTray::activated);
-  icon_.show();
+  connect(icon_, &QSystemTrayIcon::activated, this, &QtTray::activated);
+  icon_->show();
 }
 
 QtTray::~QtTray() {
-  icon_.hide();
-  icon_.setContextMenu(nullptr);
+  qApp->removeEventFilter(this);
+  if (icon_) {
+    icon_->hide();  // gone from the area now (Qt deletes an XEmbed icon's widget here)
+    icon_->setContextMenu(nullptr);
+    icon_->deleteLater();
+  }
+  if (menu_) menu_->deleteLater();
+}
+
+bool QtTray::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show && IsXEmbedIcon(watched)) {
+    ExemptFromModality(*static_cast<QWidget*>(watched));
+  }
+  return false;
 }
 
 void QtTray::change(const QIcon& icon, const QString& tip) {
-  icon_.setIcon(icon);
-  icon_.setToolTip(tip);
+  icon_->setIcon(icon);
+  icon_->setToolTip(tip);
 }
 
+// The old entries go later: Qt may still be inside one of them.
 void QtTray::setMenu(const std::vector<MenuEntry>& entries) {
   if (!menu_) return;
-  menu_->clear();
-  for (const MenuEntry& entry : entries) {
-    if (entry.caption == "-") {
-      menu_->addSeparator();
-      continue;
-    }
-    QAction* action = menu_->addAction(QString::fromStdString(entry.caption));
-    connect(action, &QAction::triggered, this, [chosen = entry.chosen] { chosen(); });
+  for (QAction* old : menu_->actions()) {
+    menu_->removeAction(old);
+    old->deleteLater();
   }
+  for (const MenuEntry& entry : entries) {
+    auto* action = new QAction(menu_);
+    if (entry.caption == "-") {
+      action->setSeparator(true);
+    } else {
+      action->setText(QString::fromStdString(entry.caption));
+      connect(action, &QAction::triggered, this,
+              [this, chosen = entry.chosen] { deliver(chosen); });
+    }
+    menu_->addAction(action);
+  }
+}
+
+// Runs the handler from the event loop, after whatever Qt is doing now has returned; in the
+// order the events came. Nothing is delivered once the icon has gone.
+void QtTray::deliver(std::function<void()> handler) {
+  QMetaObject::invokeMethod(this, std::move(handler), Qt::QueuedConnection);
 }
 
 // A StatusNotifierItem is shown while the watcher has a host: asked here with a limit, where
@@ -90,24 +136,33 @@ bool QtTray::hostAvailable() const {
 // StatusNotifierItem host calls Activate for every click and reports no double-click at all:
 // a second Activate within the desktop's double-click interval is taken as the double-click,
 // so that a double-click gives 1, then 2, on both kinds of host. Context: the host's right-click
-// (XEmbed), or a host asking the item for its menu (ContextMenu).
+// (XEmbed), or a host asking the item for its menu (ContextMenu). The pairing goes by when the
+// clicks came; the codes are delivered later, from the event loop.
 void QtTray::activated(QSystemTrayIcon::ActivationReason reason) {
+  int code = 0;
   switch (reason) {
     case QSystemTrayIcon::Trigger: {
-      if (!statusNotifier_) return event_(1);
+      if (!statusNotifier_) {
+        code = 1;
+        break;
+      }
       const qint64 now = MonotonicMilliseconds();
       const bool second =
           lastActivation_ >= 0 && now - lastActivation_ <= QApplication::doubleClickInterval();
       lastActivation_ = second ? -1 : now;
-      return event_(second ? 2 : 1);
+      code = second ? 2 : 1;
+      break;
     }
     case QSystemTrayIcon::DoubleClick:
-      return event_(2);
+      code = 2;
+      break;
     case QSystemTrayIcon::Context:
-      return event_(3);
+      code = 3;
+      break;
     default:
       return;  // a middle click is no tray event
   }
+  deliver([this, code] { event_(code); });
 }
 
 }  // namespace platform::qt

@@ -1,17 +1,21 @@
 // A window's icon in the notification area, over QSystemTrayIcon: a StatusNotifierItem where a
 // host for those runs (KDE, GNOME with the AppIndicator extension, most panels), an XEmbed icon
 // otherwise.
+//
+// Clicks and menu choices reach the program from the event loop, never from inside the Qt object
+// that reports them: a handler may remove the icon or rebuild its menu (the exit removes the
+// icon), and those objects must not be deleted while they are still on the stack.
 #pragma once
 
 #include <QIcon>
 #include <QMenu>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QSystemTrayIcon>
 
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,7 +32,7 @@ class QtTray final : public QObject {
 
   // `event` gets the tray event codes: 1 single click, 2 double-click, 3 context.
   QtTray(const QIcon& icon, const QString& tip, std::function<void(int)> event);
-  ~QtTray() override;  // the icon leaves the notification area
+  ~QtTray() override;  // the icon leaves the notification area at once
 
   void change(const QIcon& icon, const QString& tip);
   // A StatusNotifierItem host draws the item's menu itself, from what the item exports; an
@@ -40,11 +44,17 @@ class QtTray final : public QObject {
   // Whether a notification area of the icon's kind can show it now.
   bool hostAvailable() const;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void activated(QSystemTrayIcon::ActivationReason reason);
+  void deliver(std::function<void()> handler);
 
-  QSystemTrayIcon icon_;
-  std::unique_ptr<QMenu> menu_;
+  // Owned, and released with deleteLater: Qt may still be inside one of them (a menu entry's
+  // triggered, the icon's activated) when the icon is removed.
+  QPointer<QSystemTrayIcon> icon_;
+  QPointer<QMenu> menu_;
   std::function<void(int)> event_;
   bool statusNotifier_ = false;
   qint64 lastActivation_ = -1;  // when a StatusNotifierItem host last reported a click (steady ms)

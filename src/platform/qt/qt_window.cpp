@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCursor>
 #include <QGroupBox>
 #include <QImage>
 #include <QKeyEvent>
@@ -25,6 +24,7 @@
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_window_system.h"
+#include "platform/qt/wayland_session.h"
 #include "platform/qt/x11_start_state.h"
 
 namespace platform::qt {
@@ -436,9 +436,10 @@ void QtWindow::show() {
 void QtWindow::hide() {
   if (!widget_ || destroyed()) return;
   // With a tray icon but no notification area to show it, a hidden window could never be
-  // brought back: it stays on the task bar, minimised, instead.
+  // brought back: it stays on the task bar, minimised, instead; on screen where the program may
+  // not minimise it.
   if (tray_ && !tray_->hostAvailable()) {
-    if (!widget_->isMinimized()) widget_->showMinimized();
+    if (MayMinimise() && !widget_->isMinimized()) widget_->showMinimized();
     return;
   }
   widget_->hide();
@@ -456,7 +457,7 @@ void QtWindow::setPosition(int position) {
       centre();
       break;
     case 2:
-      widget_->showMinimized();
+      if (MayMinimise()) widget_->showMinimized();
       break;
     case 3:
       if (form_.maximisable) widget_->showMaximized();
@@ -525,7 +526,7 @@ void QtWindow::popUpMenu(std::string_view item) {
       actions.emplace_back(popup.addAction(ToQString(entry.caption)), std::move(entry.chosen));
     }
   }
-  QAction* chosen = popup.exec(QCursor::pos() + QPoint(3, 3));
+  QAction* chosen = ExecAtPointer(popup, widget_);
   for (auto& [action, chosenRun] : actions) {
     if (action == chosen) chosenRun();  // after the popup has closed
   }

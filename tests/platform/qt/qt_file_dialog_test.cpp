@@ -14,10 +14,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include "platform/qt/qt_window.h"
 #include "support/qt_test_main.h"
 #include "support/text.h"
+#include "support/when_open.h"
 
 using platform::ControlKind;
 using platform::Event;
@@ -38,19 +40,23 @@ platform::WindowForm DialogForm() {
   return form;
 }
 
-// Runs `act` on the open dialog once it is up.
-void WhenOpen(std::function<void(QFileDialog*)> act) {
-  QTimer::singleShot(100, [act] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    QVERIFY(dialog);
-    act(dialog);
-  });
-}
+// Runs `act` on the dialog once it is open.
+using WhenDialogOpen = testing_support::WhenOpen<QFileDialog>;
 
-// Types a name into the dialog's file name box and presses Enter, as a user does.
+// Types a name into the dialog's file name box and presses Enter, as a user does: once the dialog
+// is the active window and shows the files of its folder (it lists them in the background), into
+// the box with the focus. Until then the file it proposed would stay selected besides.
 void Type(QFileDialog* dialog, const QString& name) {
+  auto* proxy = qobject_cast<QAbstractProxyModel*>(dialog->proxyModel());
+  auto* files = proxy ? qobject_cast<QFileSystemModel*>(proxy->sourceModel()) : nullptr;
+  QVERIFY(files);
+  QVERIFY(QTest::qWaitForWindowActive(dialog));
+  QVERIFY(QTest::qWaitFor(
+      [&] { return files->rowCount(files->index(dialog->directory().absolutePath())) > 0; }));
   auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
   QVERIFY(edit);
+  QTest::mouseClick(edit, Qt::LeftButton);
+  QVERIFY(edit->hasFocus());
   edit->setText(name);
   QTest::keyClick(edit, Qt::Key_Return);
 }
@@ -85,7 +91,7 @@ class QtFileDialogTest : public QObject {
   }
 
   void cancelBeforeAnyChoiceLeavesItEmpty() {
-    WhenOpen([](QFileDialog* dialog) {
+    WhenDialogOpen open([](QFileDialog* dialog) {
       QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));  // Qt's own dialog
       QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
       dialog->reject();
@@ -96,12 +102,15 @@ class QtFileDialogTest : public QObject {
 
   void chosenThenProposedThenKeptOnCancel() {
     const fs::path ring = makeFile("铃声 2.mp3");
-    WhenOpen([&](QFileDialog* dialog) { Type(dialog, QString::fromStdString(ring.string())); });
-    QVERIFY(window_->openFileDialog("通用对话框1"));
+    {
+      WhenDialogOpen open(
+          [&](QFileDialog* dialog) { Type(dialog, QString::fromStdString(ring.string())); });
+      QVERIFY(window_->openFileDialog("通用对话框1"));
+    }
     QCOMPARE(window_->fileName("通用对话框1"), ring.string());
 
     QString proposed;
-    WhenOpen([&](QFileDialog* dialog) {
+    WhenDialogOpen open([&](QFileDialog* dialog) {
       proposed = dialog->selectedFiles().value(0);
       dialog->reject();
     });
@@ -112,7 +121,7 @@ class QtFileDialogTest : public QObject {
 
   void namesThatAreNotUtf8AreKeptAsBytes() {
     const fs::path ring = makeFile("\xc4\xd6\xd6\xd3.mp3");  // GBK
-    WhenOpen([&](QFileDialog* dialog) {
+    WhenDialogOpen open([&](QFileDialog* dialog) {
       dialog->setDirectory(QString::fromStdString(folder_.string()));
       Type(dialog, QFile::decodeName(QByteArray::fromStdString(ring.string())));
     });
@@ -122,12 +131,12 @@ class QtFileDialogTest : public QObject {
 
   void aFileThatDoesNotExistIsRefused() {
     bool refused = false;
-    WhenOpen([&](QFileDialog* dialog) {
-      QTimer::singleShot(200, [&, dialog] {
-        auto* warning = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        refused = warning != nullptr;
-        if (warning) warning->accept();
-        QTimer::singleShot(50, dialog, &QDialog::reject);
+    std::optional<testing_support::WhenOpen<QMessageBox>> warned;
+    WhenDialogOpen open([&](QFileDialog* dialog) {
+      warned.emplace([&, dialog](QMessageBox* warning) {
+        refused = true;
+        warning->accept();
+        dialog->reject();
       });
       Type(dialog, QString::fromStdString((folder_ / "没有这个文件.mp3").string()));
     });
@@ -138,10 +147,14 @@ class QtFileDialogTest : public QObject {
   }
 
   void ticksGoOnWhileItIsOpen() {
-    const int before = ticks_;
-    WhenOpen([](QFileDialog* dialog) { QTimer::singleShot(500, dialog, &QDialog::reject); });
+    bool ticked = false;
+    WhenDialogOpen open([&](QFileDialog* dialog) {
+      const int before = ticks_;
+      ticked = QTest::qWaitFor([&] { return ticks_ - before >= 5; }, 5000);
+      dialog->reject();
+    });
     window_->openFileDialog("通用对话框1");
-    QVERIFY2(ticks_ - before >= 5, qPrintable(QString::number(ticks_ - before)));
+    QVERIFY(ticked);
   }
 
   void itSpeaksChinese() {
@@ -152,7 +165,7 @@ class QtFileDialogTest : public QObject {
     QCOMPARE(utimes(file.c_str(), times), 0);
 
     QString accept, folderType, date;
-    WhenOpen([&](QFileDialog* dialog) {
+    WhenDialogOpen open([&](QFileDialog* dialog) {
       accept = dialog->labelText(QFileDialog::Accept);
       dialog->setDirectory(QString::fromStdString(folder_.string()));
       auto* proxy = qobject_cast<QAbstractProxyModel*>(dialog->proxyModel());

@@ -9,14 +9,16 @@
 #include "platform/qt/qt_message_box.h"
 #include "services/message_box.h"
 #include "support/qt_test_main.h"
+#include "support/when_open.h"
+
+using testing_support::WhenOpen;
 
 namespace {
 
 // Presses the button with this caption in the box that will be open next.
-void PressWhenOpen(const char* caption, QString* text = nullptr, QStringList* buttons = nullptr) {
-  QTimer::singleShot(50, [=] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    QVERIFY(box);
+WhenOpen<QMessageBox> PressWhenOpen(const char* caption, QString* text = nullptr,
+                                    QStringList* buttons = nullptr) {
+  return WhenOpen<QMessageBox>([=](QMessageBox* box) {
     QCOMPARE(box->windowModality(), Qt::ApplicationModal);
     QVERIFY(!box->parentWidget());
     if (text) *text = box->text();
@@ -36,23 +38,24 @@ class QtMessageBoxTest : public QObject {
  private slots:
   void yesNoAnswers() {
     QStringList buttons;
-    PressWhenOpen("是(&Y)", nullptr, &buttons);
-    QCOMPARE(services::ShowMessageBox(boxes_, "问", services::kStyleYesNo, "提示："), 5);
+    {
+      auto yes = PressWhenOpen("是(&Y)", nullptr, &buttons);
+      QCOMPARE(services::ShowMessageBox(boxes_, "问", services::kStyleYesNo, "提示："), 5);
+    }
     QCOMPARE(buttons, (QStringList{QString::fromUtf8("是(&Y)"), QString::fromUtf8("否(&N)")}));
-    PressWhenOpen("否(&N)");
+    auto no = PressWhenOpen("否(&N)");
     QCOMPARE(services::ShowMessageBox(boxes_, "问", services::kStyleYesNo, "提示："), 6);
   }
 
   void informationAnswersOk() {
     QString text;
-    PressWhenOpen("确定", &text);
+    auto ok = PressWhenOpen("确定", &text);
     QCOMPARE(services::ShowMessageBox(boxes_, "<b>x</b>\r\n\r\n  y", 64, "感谢："), 0);
     QCOMPARE(text, QString::fromUtf8("<b>x</b>\n\n  y"));  // plain text, line breaks kept
   }
 
   void escapeOnYesNoIsNo() {
-    QTimer::singleShot(50,
-                       [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
+    WhenOpen<QMessageBox> escape([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
     QCOMPARE(services::ShowMessageBox(boxes_, "问", services::kStyleYesNo, "提示："), 6);
   }
 
@@ -61,13 +64,14 @@ class QtMessageBoxTest : public QObject {
     QTimer timer;
     connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(10);
-    QTimer::singleShot(500, [] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        box->buttons().first()->click();
-      }
+    bool ticked = false;
+    WhenOpen<QMessageBox> wait([&](QMessageBox* box) {
+      const int before = ticks;
+      ticked = QTest::qWaitFor([&] { return ticks - before >= 20; }, 5000);
+      box->buttons().first()->click();
     });
     services::ShowMessageBox(boxes_, "等", 64, "信息：");
-    QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks)));
+    QVERIFY2(ticked, qPrintable(QString::number(ticks)));
   }
 };
 

@@ -20,6 +20,7 @@
 #include "resources/resources.h"
 #include "support/qt_test_main.h"
 #include "support/text.h"
+#include "support/when_open.h"
 
 using platform::ControlForm;
 using platform::ControlKind;
@@ -348,9 +349,7 @@ class QtWindowTest : public QObject {
     QStringList shown;
     QPoint place;
     QCursor::setPos(QPoint(300, 200));
-    QTimer::singleShot(100, [&] {
-      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      QVERIFY(menu);
+    testing_support::WhenOpen<QMenu> open([&](QMenu* menu) {
       place = menu->pos();
       QAction* three = nullptr;
       for (QAction* action : menu->actions()) {

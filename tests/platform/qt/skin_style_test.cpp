@@ -19,6 +19,7 @@
 #include "services/control_look.h"
 #include "services/message_box.h"
 #include "support/qt_test_main.h"
+#include "support/when_open.h"
 
 using platform::ControlKind;
 
@@ -197,9 +198,7 @@ class SkinStyleTest : public QObject {
   void messageBoxesAndTheFileDialogToo() {
     look(3);
     QColor boxButton;
-    QTimer::singleShot(100, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      QVERIFY(box);
+    testing_support::WhenOpen<QMessageBox> answer([&](QMessageBox* box) {
       QAbstractButton* ok = box->buttons().front();
       boxButton = Pixel(ok, {1, ok->height() / 2});
       ok->click();
