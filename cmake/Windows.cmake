@@ -51,13 +51,30 @@ add_library(autoshutdown_core STATIC ${sources})
 target_include_directories(autoshutdown_core PUBLIC "${PROJECT_SOURCE_DIR}/src")
 target_link_libraries(autoshutdown_core PUBLIC autoshutdown_resources Threads::Threads)
 
-# The Windows platform behind the interfaces.
-add_library(autoshutdown_win32 STATIC
-  "${PROJECT_SOURCE_DIR}/src/platform/win32/win32_power.cpp"
+# The Windows platform behind the interfaces: plain Win32 API from MinGW-w64's headers, the W
+# functions throughout.
+set(win32_sources
+  platform/win32/look_canvas.cpp
+  platform/win32/look_colours.cpp
+  platform/win32/look_control.cpp
+  platform/win32/look_control_paint.cpp
+  platform/win32/look_kind.cpp
+  platform/win32/look_paint.cpp
+  platform/win32/win32_control_look.cpp
+  platform/win32/win32_power.cpp
 )
-target_link_libraries(autoshutdown_win32 PUBLIC autoshutdown_core advapi32 user32)
+list(TRANSFORM win32_sources PREPEND "${PROJECT_SOURCE_DIR}/src/")
+add_library(autoshutdown_win32 STATIC ${win32_sources})
+target_link_libraries(autoshutdown_win32 PUBLIC autoshutdown_core advapi32 comctl32 msimg32 gdi32
+                      user32)
+# std::min and std::max, not the macros of <windows.h>.
+target_compile_definitions(autoshutdown_win32 PUBLIC NOMINMAX)
 
 if(AUTOSHUTDOWN_TESTS)
+  # Benchmarks: built with the tests, run by hand (under Wine: tests/wine/wine_run.sh).
+  add_executable(control_look_bench "${PROJECT_SOURCE_DIR}/bench/win32/control_look_bench.cpp")
+  target_link_libraries(control_look_bench PRIVATE autoshutdown_win32)
+
   enable_testing()
   include(cmake/WineTests.cmake)
   include(tests/portable_tests.cmake)
@@ -67,5 +84,9 @@ if(AUTOSHUTDOWN_TESTS)
   target_compile_definitions(libraries_test PRIVATE
     AUTOSHUTDOWN_FIXTURES="${PROJECT_SOURCE_DIR}/tests/services/fixtures")
   autoshutdown_gtest(song_font_test wine/song_font_test.cpp gdi32)
+  autoshutdown_gtest(look_kind_test platform/win32/look_kind_test.cpp autoshutdown_win32)
+  autoshutdown_gtest(look_paint_test platform/win32/look_paint_test.cpp autoshutdown_win32)
+  autoshutdown_gtest(control_look_test platform/win32/control_look_test.cpp autoshutdown_win32
+                     comdlg32)
   autoshutdown_gtest(win32_power_test platform/win32/win32_power_test.cpp autoshutdown_win32)
 endif()
