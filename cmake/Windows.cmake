@@ -5,6 +5,14 @@ if(AUTOSHUTDOWN_ASAN OR AUTOSHUTDOWN_TSAN OR AUTOSHUTDOWN_FUZZ)
   message(FATAL_ERROR "The sanitizers and the fuzzing build are for the Linux build")
 endif()
 
+# The semaphores of the C++ library are the POSIX ones (winpthreads). Its own, built on atomic
+# waits, lose a wake-up now and then in this libstdc++ (GCC 12.2: the value is checked outside
+# the lock the waiter sleeps under), and std::stop_callback's destructor waits on one whenever the
+# stop is requested on another thread at that moment: every wait on a stop token (the player's,
+# the sound device's) could hang for good. tests/wine/stop_callback_test.cpp shows it. The whole
+# build, GoogleTest included, sees the same types.
+add_compile_definitions(_GLIBCXX_USE_POSIX_SEMAPHORE=1)
+
 # libmpg123 and libjpeg for Windows, built from Debian's sources by scripts/build-windows-deps.
 set(AUTOSHUTDOWN_WINDOWS_DEPS "${CMAKE_BINARY_DIR}/deps/install" CACHE PATH
     "Where scripts/build-windows-deps installed libmpg123 and libjpeg for Windows")
@@ -67,5 +75,6 @@ if(AUTOSHUTDOWN_TESTS)
   target_compile_definitions(libraries_test PRIVATE
     AUTOSHUTDOWN_FIXTURES="${PROJECT_SOURCE_DIR}/tests/services/fixtures")
   autoshutdown_gtest(song_font_test wine/song_font_test.cpp gdi32)
+  autoshutdown_gtest(stop_callback_test wine/stop_callback_test.cpp)
   autoshutdown_gtest(win32_power_test platform/win32/win32_power_test.cpp autoshutdown_win32)
 endif()
