@@ -61,9 +61,10 @@ target_link_libraries(autoshutdown_core PUBLIC autoshutdown_resources Threads::T
 
 # The Windows platform behind the interfaces.
 add_library(autoshutdown_win32 STATIC
+  "${PROJECT_SOURCE_DIR}/src/platform/win32/wave_output.cpp"
   "${PROJECT_SOURCE_DIR}/src/platform/win32/win32_power.cpp"
 )
-target_link_libraries(autoshutdown_win32 PUBLIC autoshutdown_core advapi32 user32)
+target_link_libraries(autoshutdown_win32 PUBLIC autoshutdown_core advapi32 user32 winmm)
 
 if(AUTOSHUTDOWN_TESTS)
   enable_testing()
@@ -77,4 +78,5 @@ if(AUTOSHUTDOWN_TESTS)
   autoshutdown_gtest(song_font_test wine/song_font_test.cpp gdi32)
   autoshutdown_gtest(stop_callback_test wine/stop_callback_test.cpp)
   autoshutdown_gtest(win32_power_test platform/win32/win32_power_test.cpp autoshutdown_win32)
+  include(cmake/WineSound.cmake)
 endif()
