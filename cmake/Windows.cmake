@@ -5,6 +5,14 @@ if(AUTOSHUTDOWN_ASAN OR AUTOSHUTDOWN_TSAN OR AUTOSHUTDOWN_FUZZ)
   message(FATAL_ERROR "The sanitizers and the fuzzing build are for the Linux build")
 endif()
 
+# The semaphores of the C++ library are the POSIX ones (winpthreads). Its own, built on atomic
+# waits, lose a wake-up now and then in this libstdc++ (GCC 12.2: the value is checked outside
+# the lock the waiter sleeps under), and std::stop_callback's destructor waits on one whenever the
+# stop is requested on another thread at that moment: every wait on a stop token (the player's,
+# the sound device's) could hang for good. tests/wine/stop_callback_test.cpp shows it. The whole
+# build, GoogleTest included, sees the same types.
+add_compile_definitions(_GLIBCXX_USE_POSIX_SEMAPHORE=1)
+
 # libmpg123 and libjpeg for Windows, built from Debian's sources by scripts/build-windows-deps.
 set(AUTOSHUTDOWN_WINDOWS_DEPS "${CMAKE_BINARY_DIR}/deps/install" CACHE PATH
     "Where scripts/build-windows-deps installed libmpg123 and libjpeg for Windows")
@@ -60,13 +68,14 @@ set(win32_sources
   platform/win32/look_control_paint.cpp
   platform/win32/look_kind.cpp
   platform/win32/look_paint.cpp
+  platform/win32/wave_output.cpp
   platform/win32/win32_control_look.cpp
   platform/win32/win32_power.cpp
 )
 list(TRANSFORM win32_sources PREPEND "${PROJECT_SOURCE_DIR}/src/")
 add_library(autoshutdown_win32 STATIC ${win32_sources})
 target_link_libraries(autoshutdown_win32 PUBLIC autoshutdown_core advapi32 comctl32 msimg32 gdi32
-                      user32)
+                      user32 winmm)
 # std::min and std::max, not the macros of <windows.h>.
 target_compile_definitions(autoshutdown_win32 PUBLIC NOMINMAX)
 
@@ -88,5 +97,7 @@ if(AUTOSHUTDOWN_TESTS)
   autoshutdown_gtest(look_paint_test platform/win32/look_paint_test.cpp autoshutdown_win32)
   autoshutdown_gtest(control_look_test platform/win32/control_look_test.cpp autoshutdown_win32
                      comdlg32)
+  autoshutdown_gtest(stop_callback_test wine/stop_callback_test.cpp)
   autoshutdown_gtest(win32_power_test platform/win32/win32_power_test.cpp autoshutdown_win32)
+  include(cmake/WineSound.cmake)
 endif()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Wine session that the Windows tests run in, kept in DIR (the build's wine/ folder):
-#   wine_session.sh start DIR   an Xvfb of its own, the prefix DIR/prefix (made once per build,
-#                               with prefix.reg: 宋体/SimSun standing for AR PL UMing, no crash
-#                               dialog), a persistent wineserver, warmed by one run
+#   wine_session.sh start DIR   an Xvfb of its own, the prefix DIR/prefix (made once per build
+#                               and again when prefix.reg changes, with prefix.reg: 宋体/SimSun
+#                               standing for AR PL UMing, no crash dialog, sound through ALSA),
+#                               a persistent wineserver, warmed by one run
 #   wine_session.sh stop DIR    ends the wineserver and every program of the prefix, then Xvfb
 # DIR/env holds what wine_run.sh runs a program with. Wine's output goes to files, never to the
 # caller's pipes: the processes Wine starts on the way (services, the desktop) outlive the command
@@ -79,7 +80,10 @@ start() {
   write_env ":$(head -1 "$dir/display")"
   . "$dir/env"
 
-  if [ ! -f "$WINEPREFIX/.prepared" ]; then
+  # Made again when prefix.reg changed since.
+  local wanted
+  wanted=$(sha256sum <"$here/prefix.reg" | cut -d' ' -f1)
+  if [ "$(cat "$WINEPREFIX/.prepared" 2>/dev/null)" != "$wanted" ]; then
     rm -rf "$WINEPREFIX"
     wine_logged wineboot wineboot -i
     # 宋体 for the Chinese texts, no crash dialog. regedit reads the file as UTF-16.
@@ -87,7 +91,7 @@ start() {
     wine_logged regedit wine regedit /S "$dir/prefix-utf16.reg"
     # The server writes the registry to the prefix when it ends.
     wineserver -w
-    touch "$WINEPREFIX/.prepared"
+    echo "$wanted" >"$WINEPREFIX/.prepared"
     echo "wine_session: prefix made in $((SECONDS - started)) s" >&2
   fi
   wine_logged wineserver wineserver -p

@@ -1,0 +1,94 @@
+// What the tests' paced ALSA device recorded, read from a Windows program under Wine: the device
+// appends what it takes to PACED_PCM_CAPTURE/out_RATE_CHANNELS_16.raw, and Wine's drive Z: is the
+// root of this machine's file system.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/audio_output.h"
+
+namespace wave_sound {
+
+inline std::filesystem::path CaptureFolder() {
+  const char* folder = std::getenv("PACED_PCM_CAPTURE");
+  return std::filesystem::path(std::string("Z:") + (folder ? folder : "/nonexistent"));
+}
+
+inline std::filesystem::path CaptureFile(platform::AudioFormat format) {
+  return CaptureFolder() /
+         ("out_" + std::to_string(format.rate) + "_" + std::to_string(format.channels) + "_16.raw");
+}
+
+// Every recording so far is forgotten.
+inline void ForgetCaptures() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(CaptureFolder(), error)) {
+    std::filesystem::remove(entry.path(), error);
+  }
+}
+
+// The names of the recordings, one per format the device was opened in.
+inline std::vector<std::string> Captures() {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(CaptureFolder(), error)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+inline std::size_t CapturedSamples(platform::AudioFormat format) {
+  std::error_code error;
+  const auto bytes = std::filesystem::file_size(CaptureFile(format), error);
+  return error ? 0 : static_cast<std::size_t>(bytes / 2);
+}
+
+inline std::vector<std::int16_t> Captured(platform::AudioFormat format) {
+  std::ifstream file(CaptureFile(format), std::ios::binary);
+  std::vector<std::int16_t> samples(CapturedSamples(format));
+  file.read(reinterpret_cast<char*>(samples.data()),
+            static_cast<std::streamsize>(samples.size() * 2));
+  samples.resize(static_cast<std::size_t>(file.gcount() / 2));
+  return samples;
+}
+
+// A tone per channel (440 Hz left, 660 Hz right), interleaved, never 0: silence cannot pass for it.
+inline std::vector<std::int16_t> Tone(platform::AudioFormat format,
+                                      std::chrono::milliseconds length) {
+  const auto frames =
+      static_cast<std::size_t>(format.rate) * static_cast<std::size_t>(length.count()) / 1000;
+  std::vector<std::int16_t> samples;
+  samples.reserve(frames * static_cast<std::size_t>(format.channels));
+  for (std::size_t frame = 0; frame < frames; ++frame) {
+    for (int channel = 0; channel < format.channels; ++channel) {
+      const double pitch = 440.0 * (2 + channel) / 2;
+      const double phase = 2 * 3.141592653589793 * pitch * static_cast<double>(frame) / format.rate;
+      samples.push_back(static_cast<std::int16_t>(std::lround(8000 + 6000 * std::sin(phase))));
+    }
+  }
+  return samples;
+}
+
+// Waits until the condition holds, looking every few milliseconds; false only when it still
+// does not after a time far beyond any machine's pace.
+template <typename Condition>
+bool Await(Condition condition) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > limit) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+}  // namespace wave_sound
