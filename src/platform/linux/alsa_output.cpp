@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdarg>
 #include <mutex>
 #include <vector>
@@ -20,6 +21,17 @@ constexpr unsigned kLatencyMicroseconds = 250'000;
 constexpr long kLongestSleepMilliseconds = 20;  // while waiting for the last samples to be heard
 // Between attempts to resume a suspended device that is not back yet.
 constexpr int kResumePauseMilliseconds = 100;
+// A device that takes nothing for this long while full has stopped playing: its server hangs
+// or is gone, and it is given up (a new device is opened for the next pass).
+constexpr int kStallMilliseconds = 2000;
+// How much later than its own count of what is queued a device may report the last sample
+// heard. Some never do: through pipewire-pulse the pulse plugin's delay can stay above 0 for
+// good in the running state, so the count at the start of the drain bounds the wait.
+constexpr long kDrainSlackMilliseconds = 30;
+
+long Milliseconds(std::chrono::steady_clock::duration time) {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(time).count());
+}
 
 // alsa-lib writes its errors to stderr; the program reports nothing of sound.
 void Quiet(const char*, int, const char*, int, const char*, ...) {}
@@ -47,18 +59,25 @@ class AlsaDevice final : public AudioDevice {
     const auto channels = static_cast<std::size_t>(format_.channels);
     const std::int16_t* next = samples.data();
     auto frames = static_cast<snd_pcm_uframes_t>(samples.size() / channels);
+    // A failure was recovered from and nothing has been taken since: another failure means the
+    // stream is dead (a server that is gone fails every write, while preparing its stream
+    // afresh "succeeds"), and the device is given up rather than retried without end.
+    bool recovered = false;
     while (frames > 0) {
       if (stop.stop_requested()) return false;
       const snd_pcm_sframes_t written = snd_pcm_writei(pcm_, next, frames);
-      if (written >= 0) {
+      if (written > 0) {
         next += static_cast<std::size_t>(written) * channels;
         frames -= static_cast<snd_pcm_uframes_t>(written);
+        recovered = false;
         continue;
       }
-      if (written == -EAGAIN) {
+      if (written == 0 || written == -EAGAIN) {
         if (!waitForRoom()) return false;
         continue;
       }
+      if (recovered) return false;
+      recovered = true;
       if (written == -ESTRPIPE) {
         if (!resume()) return false;
         continue;
@@ -69,24 +88,35 @@ class AlsaDevice final : public AudioDevice {
     return true;
   }
 
+  // Done when the device says all is out (an underrun, a delay of 0), or when the time that its
+  // count of queued frames at the start stood for has passed, whichever comes first. The count
+  // is read with the device's pointer brought up to date: without that, PipeWire's plugin
+  // reports the end late, by up to a whole buffer or more.
   bool drain(std::stop_token stop) override {
     const std::stop_callback wakeOnStop(stop, [this] { signalWake(); });
     // A short sound may not have filled the device far enough for it to start on its own.
     if (snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED && snd_pcm_start(pcm_) < 0) return false;
+    const auto start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point deadline{};
     for (;;) {
       if (stop.stop_requested()) return false;
       const snd_pcm_state_t state = snd_pcm_state(pcm_);
       if (state == SND_PCM_STATE_XRUN || state == SND_PCM_STATE_SETUP) return true;  // all out
       if (state != SND_PCM_STATE_RUNNING && state != SND_PCM_STATE_DRAINING) return false;
+      snd_pcm_sframes_t avail = 0;
       snd_pcm_sframes_t delay = 0;
-      const int error = snd_pcm_delay(pcm_, &delay);
+      const int error = snd_pcm_avail_delay(pcm_, &avail, &delay);
       if (error == -EPIPE) return true;  // played out
       if (error < 0) return false;
       if (delay <= 0) return true;
-      // The device has room all along now, so its descriptors would not wait: sleep instead.
-      if (!sleepFor(std::min(delay * 1000 / format_.rate + 1, kLongestSleepMilliseconds))) {
-        return false;
+      const long left = delay * 1000 / format_.rate + 1;
+      if (deadline == std::chrono::steady_clock::time_point{}) {
+        deadline = start + std::chrono::milliseconds(left + kDrainSlackMilliseconds);
       }
+      const long untilDeadline = Milliseconds(deadline - std::chrono::steady_clock::now());
+      if (untilDeadline <= 0) return true;
+      // The device has room all along now, so its descriptors would not wait: sleep instead.
+      if (!sleepFor(std::min({left, kLongestSleepMilliseconds, untilDeadline}))) return false;
     }
   }
 
@@ -97,19 +127,26 @@ class AlsaDevice final : public AudioDevice {
   }
 
   // Waits until the device may take more or reports an error (true), or the writer is asked to
-  // stop (false). What the descriptors say is translated by the device (a plugin's descriptor
-  // may stay readable until then, which would make the wait return at once, again and again).
+  // stop or the device has taken nothing for kStallMilliseconds (false). What the descriptors
+  // say is translated by the device (a plugin's descriptor may stay readable until then, which
+  // would make the wait return at once, again and again).
   bool waitForRoom() {
     const int count = snd_pcm_poll_descriptors_count(pcm_);
     if (count <= 0) return sleepFor(kLongestSleepMilliseconds);
     std::vector<pollfd> fds(static_cast<std::size_t>(count) + 1);
     fds[0] = {wake_, POLLIN, 0};
     snd_pcm_poll_descriptors(pcm_, fds.data() + 1, static_cast<unsigned>(count));
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kStallMilliseconds);
     for (;;) {
-      if (poll(fds.data(), static_cast<nfds_t>(fds.size()), -1) < 0) {
+      const long left = Milliseconds(deadline - std::chrono::steady_clock::now());
+      if (left <= 0) return false;  // stalled
+      const int ready = poll(fds.data(), static_cast<nfds_t>(fds.size()), static_cast<int>(left));
+      if (ready < 0) {
         if (errno == EINTR) continue;
         return false;
       }
+      if (ready == 0) return false;  // stalled
       if (fds[0].revents & POLLIN) return false;
       unsigned short revents = 0;
       if (snd_pcm_poll_descriptors_revents(pcm_, fds.data() + 1, static_cast<unsigned>(count),
@@ -117,6 +154,9 @@ class AlsaDevice final : public AudioDevice {
         return true;  // the next write tells what is wrong
       }
       if (revents & (POLLOUT | POLLERR | POLLHUP | POLLNVAL)) return true;
+      // Woken for nothing the device counts: a short pause keeps a descriptor that stays
+      // readable from turning the wait into a spin.
+      if (!sleepFor(1)) return false;
     }
   }
 
