@@ -14,6 +14,7 @@ In Debian 12 the PipeWire ALSA plugin's package conflicts with PulseAudio; the p
 beside the build instead (scripts/packages.sh, ensure_pipewire_alsa), and named by path.
 """
 import array
+import glob
 import math
 import os
 import shutil
@@ -40,6 +41,16 @@ PIPEWIRE_NULL_SINK = """context.objects = [
   }
 ]
 """ % (SINK, RATE)
+
+
+def pipewire_alsa_plugin(unpacked):
+    """PipeWire's ALSA plugin: the one unpacked into the folder, else an installed one."""
+    name = "usr/lib/*/alsa-lib/libasound_module_pcm_pipewire.so"
+    for pattern in (os.path.join(unpacked, name), "/" + name):
+        found = sorted(glob.glob(pattern))
+        if found:
+            return found[0]
+    return None
 
 
 def wait_until(condition, limit, step=0.02):
@@ -87,9 +98,11 @@ class SoundServer:
         env = dict(os.environ)
         for name in ("PULSE_SERVER", "PIPEWIRE_REMOTE", "PULSE_RUNTIME_PATH", "ALSA_CONFIG_PATH"):
             env.pop(name, None)
+        # No system bus at all: the servers have nothing to ask of the machine's.
         env.update(XDG_RUNTIME_DIR=self.runtime, HOME=self.home,
                    XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
-                   DBUS_SESSION_BUS_ADDRESS=self.bus_address)
+                   DBUS_SESSION_BUS_ADDRESS=self.bus_address,
+                   DBUS_SYSTEM_BUS_ADDRESS=f"unix:path={self.runtime}/no-system-bus")
         if route:
             env["ALSA_CONFIG_PATH"] = "/usr/share/alsa/alsa.conf:" + self.alsa_configuration(route)
         env.update(extra)
@@ -112,6 +125,9 @@ class SoundServer:
         return path
 
     def start(self):
+        """Starts the server (first ending whatever is left of it) and waits until its null sink
+        is the default sink."""
+        self.kill()
         env = self.environment()
         if self.kind == "pulseaudio":
             commands = [["pulseaudio", "-n", "--exit-idle-time=-1", "--daemonize=no",
@@ -120,14 +136,29 @@ class SoundServer:
                          "-L", "module-native-protocol-unix"]]
         else:
             commands = [["pipewire"], ["wireplumber"], ["pipewire-pulse"]]
-        self.processes = [subprocess.Popen(command, env=env, stdout=self.log, stderr=self.log)
-                          for command in commands]
-        if not wait_until(self.ready, 15):
+        for command in commands:
+            self.processes.append(subprocess.Popen(command, env=env, stdout=self.log,
+                                                   stderr=self.log))
+            # WirePlumber and pipewire-pulse give up at once when PipeWire does not answer yet.
+            if command == ["pipewire"] and not wait_until(self._pipewire_answers, 15):
+                raise RuntimeError(f"pipewire did not come up; see {self.log.name}")
+        if not wait_until(self.ready, 20, step=0.1):
             raise RuntimeError(f"{self.kind} did not come up; see {self.log.name}")
 
+    def _pipewire_answers(self):
+        done = subprocess.run(["pw-cli", "info", "0"], env=self.environment(),
+                              capture_output=True, timeout=10)
+        return done.returncode == 0
+
+    def running(self):
+        return bool(self.processes) and all(p.poll() is None for p in self.processes)
+
     def ready(self):
-        done = subprocess.run(["pactl", "get-default-sink"], env=self.environment(),
-                              capture_output=True, text=True)
+        try:
+            done = subprocess.run(["pactl", "get-default-sink"], env=self.environment(),
+                                  capture_output=True, text=True, timeout=10)
+        except subprocess.TimeoutExpired:
+            return False
         return done.returncode == 0 and done.stdout.strip() == SINK
 
     def signal(self, number):
@@ -146,6 +177,7 @@ class SoundServer:
         self.signal(signal.SIGKILL)
         for process in self.processes:
             process.wait()
+        self.processes = []
 
     def stop(self):
         self.signal(signal.SIGCONT)
@@ -156,9 +188,7 @@ class SoundServer:
             except subprocess.TimeoutExpired:
                 process.kill()
                 process.wait()
-
-    def pids(self):
-        return [process.pid for process in self.processes if process.poll() is None]
+        self.processes = []
 
     def close(self):
         self.kill()
@@ -170,13 +200,19 @@ class SoundServer:
 
 class Recording:
     """The null sink's monitor as it comes, 16-bit stereo at 48 kHz, read by parec in a thread of
-    its own. mark() notes how many frames have come so far: a place in the recording for a moment
-    of the test (give or take the recorder's latency, about 20 ms)."""
+    its own. mark() notes how many frames have come so far: a place in the recording at or before
+    a moment of the test, by up to `latency`, what parec asks of the server. On PipeWire 100 ms:
+    with less, a recorder on a busy machine loses bits of the monitor, which read as dropouts
+    that nobody heard. On PulseAudio 20 ms: the sink's latency follows the recorder's, and when
+    a stream starts PulseAudio rewinds the sink to play it at once, which its monitor does not
+    see, so the recording misses up to that latency of the start of each stream (a sound card
+    would play it)."""
 
     def __init__(self, server):
+        self.latency = 0.02 if server.kind == "pulseaudio" else 0.1
         self.process = subprocess.Popen(
             ["parec", "-d", f"{SINK}.monitor", "--raw", "--format=s16le", f"--rate={RATE}",
-             f"--channels={CHANNELS}", "--latency-msec=10"],
+             f"--channels={CHANNELS}", f"--latency-msec={int(self.latency * 1000)}"],
             env=server.environment(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         self.data = bytearray()
         self.lock = threading.Lock()
@@ -220,6 +256,9 @@ class Recording:
 # periods of a 500, 1000 or 1500 Hz tone, so a steady tone gives a steady level in each).
 WINDOW = RATE // 500
 LOUD = 1000  # RMS of a window that sounds; the test tone at -6 dBFS gives about 11,000
+# How much shorter than its tone a pass may be heard: PulseAudio's monitor misses the start of a
+# stream, up to the recorder's latency (see Recording).
+SHORTER = 0.03
 
 
 def levels(samples):
@@ -237,7 +276,8 @@ def silent(samples):
 def passes(samples, tone_seconds):
     """The passes of a tone of tone_seconds heard in the samples, as (start, end) in seconds, and
     the dropouts inside them, as (start, length) in seconds. A silence that comes before a pass
-    has lasted its tone is a dropout; after that, it ends the pass."""
+    has lasted its tone is a dropout; after that, it ends the pass. Sound that goes on past the
+    tone's length is the next pass, come without a gap."""
     window = WINDOW / RATE
     found, dropouts = [], []
     start = None
@@ -249,9 +289,12 @@ def passes(samples, tone_seconds):
                 start = t
             elif quiet_since is not None:
                 dropouts.append((quiet_since, t - quiet_since))
+            elif t - start >= tone_seconds + window:
+                found.append((start, start + tone_seconds))  # the next pass came without a gap
+                start += tone_seconds
             quiet_since = None
         elif start is not None and quiet_since is None:
-            if t - start >= tone_seconds - 0.01:
+            if t - start >= tone_seconds - SHORTER:
                 found.append((start, t))
                 start = None
             else:
@@ -273,10 +316,13 @@ def power_at(samples, frequency):
 
 
 class Driver:
-    """tests' player_driver: the real player slot on ALSA, one command a line."""
+    """tests' player_driver: the real player slot on ALSA, one command a line. Started without the
+    right to raise its threads' priority: as root, PipeWire's client library makes its threads
+    real-time, and a spinning thread could then starve the machine."""
 
-    def __init__(self, path, env, wrapper=()):
-        self.process = subprocess.Popen(list(wrapper) + [path], env=env, stdin=subprocess.PIPE,
+    def __init__(self, path, env):
+        self.process = subprocess.Popen(["setpriv", "--bounding-set", "-sys_nice", path], env=env,
+                                        stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                         text=True, bufsize=1)
 

@@ -24,9 +24,13 @@ constexpr int kResumePauseMilliseconds = 100;
 // A device that takes nothing for this long while full has stopped playing: its server hangs
 // or is gone, and it is given up (a new device is opened for the next pass).
 constexpr int kStallMilliseconds = 2000;
-// How much later than its own count of what is queued a device may report the last sample
-// heard. Some never do: through pipewire-pulse the pulse plugin's delay can stay above 0 for
-// good in the running state, so the count at the start of the drain bounds the wait.
+// The silence written after the last sample, so that a server plays that sample out; and how
+// much of it must have been heard before the device is closed, dropping the rest: the pulse
+// plugin's delay through pipewire-pulse leaves out about 20 ms of the server's own latency.
+constexpr long kPaddingMilliseconds = 100;
+constexpr long kPaddingHeardMilliseconds = 30;
+// How much later than its delay at the start of the drain said a device may report the last
+// sample heard.
 constexpr long kDrainSlackMilliseconds = 30;
 
 long Milliseconds(std::chrono::steady_clock::duration time) {
@@ -88,16 +92,24 @@ class AlsaDevice final : public AudioDevice {
     return true;
   }
 
-  // Done when the device says all is out (an underrun, a delay of 0), or when the time that its
-  // count of queued frames at the start stood for has passed, whichever comes first. The count
-  // is read with the device's pointer brought up to date: without that, PipeWire's plugin
-  // reports the end late, by up to a whole buffer or more.
+  // Waits for the last sample to be heard. A stretch of silence goes after it first: a server
+  // may hold back the last bit of a stream until more comes or the stream is drained (through
+  // pipewire-pulse, the pulse plugin's delay then stays above 0 for good), and a blocking drain
+  // could not be stopped. The last sample has been heard once part of the silence has, as the
+  // device's delay tells (read with its pointer brought up to date: without that,
+  // PipeWire's plugin reports the end late by up to a whole buffer). The delay read first bounds
+  // the wait, for a device whose delay never comes down that far.
   bool drain(std::stop_token stop) override {
+    using Clock = std::chrono::steady_clock;
+    const auto rate = static_cast<snd_pcm_sframes_t>(format_.rate);
+    const snd_pcm_sframes_t padding = rate * kPaddingMilliseconds / 1000;
+    const std::vector<std::int16_t> silence(static_cast<std::size_t>(padding * format_.channels));
+    const snd_pcm_sframes_t rest = padding - rate * kPaddingHeardMilliseconds / 1000;
+    if (!write(silence, stop)) return false;
     const std::stop_callback wakeOnStop(stop, [this] { signalWake(); });
     // A short sound may not have filled the device far enough for it to start on its own.
     if (snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED && snd_pcm_start(pcm_) < 0) return false;
-    const auto start = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::time_point deadline{};
+    Clock::time_point deadline{};
     for (;;) {
       if (stop.stop_requested()) return false;
       const snd_pcm_state_t state = snd_pcm_state(pcm_);
@@ -108,15 +120,16 @@ class AlsaDevice final : public AudioDevice {
       const int error = snd_pcm_avail_delay(pcm_, &avail, &delay);
       if (error == -EPIPE) return true;  // played out
       if (error < 0) return false;
-      if (delay <= 0) return true;
-      const long left = delay * 1000 / format_.rate + 1;
-      if (deadline == std::chrono::steady_clock::time_point{}) {
-        deadline = start + std::chrono::milliseconds(left + kDrainSlackMilliseconds);
+      if (delay <= rest) return true;
+      const auto left = std::chrono::milliseconds((delay - rest) * 1000 / rate + 1);
+      const Clock::time_point now = Clock::now();
+      if (deadline == Clock::time_point{}) {
+        deadline = now + left + std::chrono::milliseconds(kDrainSlackMilliseconds);
       }
-      const long untilDeadline = Milliseconds(deadline - std::chrono::steady_clock::now());
-      if (untilDeadline <= 0) return true;
+      if (now >= deadline) return true;
       // The device has room all along now, so its descriptors would not wait: sleep instead.
-      if (!sleepFor(std::min({left, kLongestSleepMilliseconds, untilDeadline}))) return false;
+      const long wait = std::min(Milliseconds(left), Milliseconds(deadline - now));
+      if (!sleepFor(std::clamp(wait, 1L, kLongestSleepMilliseconds))) return false;
     }
   }
 
