@@ -28,7 +28,13 @@ RATE = 48000  # of the null sink, and of the recording
 CHANNELS = 2
 SINK = "nullsink"
 ROUTES = ("pulseaudio", "pipewire-alsa", "pipewire-pulse")
-PIPEWIRE_NULL_SINK = """context.objects = [
+# PipeWire's graph runs at its default quantum, as on a desktop: otherwise it follows the largest
+# latency a client asks for, here the recorder's.
+PIPEWIRE_NULL_SINK = """context.properties = {
+  default.clock.quantum = 1024
+  default.clock.max-quantum = 1024
+}
+context.objects = [
   { factory = adapter
     args = {
       factory.name = support.null-audio-sink
@@ -49,7 +55,7 @@ def pipewire_alsa_plugin(unpacked):
     for pattern in (os.path.join(unpacked, name), "/" + name):
         found = sorted(glob.glob(pattern))
         if found:
-            return found[0]
+            return os.path.abspath(found[0])
     return None
 
 

@@ -26,9 +26,9 @@ constexpr int kResumePauseMilliseconds = 100;
 constexpr int kStallMilliseconds = 2000;
 // The silence written after the last sample, so that a server plays that sample out; and how
 // much of it must have been heard before the device is closed, dropping the rest: the pulse
-// plugin's delay through pipewire-pulse leaves out about 20 ms of the server's own latency.
+// plugin's delay through pipewire-pulse can leave out up to about 20 ms of the server's latency.
 constexpr long kPaddingMilliseconds = 100;
-constexpr long kPaddingHeardMilliseconds = 30;
+constexpr long kPaddingHeardMilliseconds = 25;
 // How much later than its delay at the start of the drain said a device may report the last
 // sample heard.
 constexpr long kDrainSlackMilliseconds = 30;
