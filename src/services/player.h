@@ -15,12 +15,16 @@
 //   and decoding into a queue, one writing the queue to a freshly opened output device.
 // - Player::playbackMutex_ guards the player's position, its passes, its state and the file
 //   playback it owns. The control thread holds it while it ends one file and starts the next;
-//   removal takes it to end the current file, so the two never race. Player::eventsMutex_
+//   the teardown (on the reaper's thread) takes it to end the current file, so the two never
+//   race. The stop request itself takes no lock: it reaches the workers through their stop
+//   callbacks. Player::eventsMutex_
 //   guards only the queue of end-of-file events: a worker reports its file's end under it and
 //   never under playbackMutex_, so removal can wait for the workers while holding that one.
-// - Every wait of every thread (a full or empty queue, a busy device, the pause between failed
-//   attempts, the pause before looking for a missing device again, the wait for events, the
-//   search of a long file for its stream) ends at once when removal asks its thread to stop.
+// - Every wait of every thread (a full or empty queue, a busy device, the device turn, the pause
+//   between failed attempts, the pause before looking for a missing device again, the wait for
+//   events, the search of a long file for its stream) ends at once when removal asks its thread
+//   to stop. Only a device call that a server holds up does not: that one holds the reaper's
+//   thread and the device turn, never the caller.
 #pragma once
 
 #include <memory>

@@ -279,6 +279,17 @@ def silent(samples):
     return all(level < LOUD / 4 for level in levels(samples))
 
 
+def runs(samples):
+    """The stretches of sound and of silence, as (sound, start, length) in seconds: for messages."""
+    found = []
+    for index, level in enumerate(levels(samples)):
+        loud = level >= LOUD
+        if not found or found[-1][0] != loud:
+            found.append([loud, round(index * WINDOW / RATE, 3), 0])
+        found[-1][2] = round(found[-1][2] + WINDOW / RATE, 3)
+    return [tuple(run) for run in found]
+
+
 def passes(samples, tone_seconds):
     """The passes of a tone of tone_seconds heard in the samples, as (start, end) in seconds, and
     the dropouts inside them, as (start, length) in seconds. A silence that comes before a pass

@@ -26,7 +26,12 @@ TONE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "ser
 TONE_SECONDS = 1.0  # each pass: exactly one second of 1 kHz, at 44.1 kHz
 PITCH = 1000
 HELD_MS = 20  # the longest a call may hold its caller, whatever the server does
-LONGEST_GAP = 0.1  # between two passes
+# Between two passes: typically 10 to 70 ms (the end heard, the device closed, a new one opened
+# and linked to the sink by the server). On a loaded machine PipeWire's session manager may take
+# longer to link a new stream now and then; the fault this catches made gaps of 0.2 to 1.2 s and
+# more, or stopped the passes.
+LONGEST_GAP = 0.1  # the median
+LONGEST_GAP_EVER = 0.2
 SPIN_SHARE = 0.1  # of one core: more than this while the server is gone is a spin
 
 
@@ -93,7 +98,7 @@ class Route:
         self.wait_seconds(start, 5 * (TONE_SECONDS + LONGEST_GAP) + self.recording.latency + 1)
         samples = self.recording.left(start)
         found, dropouts = sound_servers.passes(samples, TONE_SECONDS)
-        shown = [(round(a, 3), round(b - a, 3)) for a, b in found]
+        shown = f"{[(round(a, 3), round(b - a, 3)) for a, b in found]}, heard {sound_servers.runs(samples)}"
         self.assertEqual(len(found), 5, f"passes (start, length): {shown}")
         for a, b in found:
             self.assertGreaterEqual(b - a, TONE_SECONDS - sound_servers.SHORTER, f"passes: {shown}")
@@ -101,7 +106,8 @@ class Route:
             middle = int((a + b) / 2 * RATE)
             self.assert_pitch(samples[middle - 4800: middle + 4800], f"the pass at {a:.3f} s")
         gaps = [round(found[i + 1][0] - found[i][1], 3) for i in range(len(found) - 1)]
-        self.assertLessEqual(max(gaps), LONGEST_GAP, f"gaps between the passes: {gaps}")
+        self.assertLessEqual(sorted(gaps)[len(gaps) // 2], LONGEST_GAP, f"gaps: {gaps}")
+        self.assertLessEqual(max(gaps), LONGEST_GAP_EVER, f"gaps between the passes: {gaps}")
         self.assertEqual(dropouts, [], "dropouts (start, length)")
         end = int((found[-1][1] + 0.05) * RATE)
         self.assertTrue(sound_servers.silent(samples[end:]), "sound after the last pass")
@@ -146,7 +152,7 @@ class Route:
         self.assert_held_back()
 
     def test_a_server_that_goes_away_costs_nothing_and_the_sound_comes_back(self):
-        for how in ("kill", "stop"):
+        for how in ("kill", "stop", "kill"):  # a spin came in about half the trials
             with self.subTest(how):
                 if not self.server.running():
                     self.server.start()
