@@ -339,8 +339,7 @@ class Driver:
 
     def __init__(self, path, env):
         self.process = subprocess.Popen(["setpriv", "--bounding-set", "-sys_nice", path], env=env,
-                                        stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                         text=True, bufsize=1)
 
     def ask(self, line):

@@ -4,12 +4,13 @@
 //   stop              StopPlayback; prints "held MS"
 //   state             prints "threads N descriptors N cpu SECONDS"
 //   quit              StopPlayback, then exits, printing "held MS"
-// Nothing else is printed on stdout; alsa-lib and the servers' libraries may write to stderr.
+// Nothing else is printed on stdout; the servers' libraries and the sanitizers write to stderr.
 #include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "platform/linux/alsa_output.h"
 #include "services/player.h"
@@ -29,6 +30,9 @@ void PrintHeld(Call call) {
 }  // namespace
 
 int main() {
+  // A sanitizer starts a helper thread of its own along with the process's first thread: started
+  // here, it is in every count the tests compare.
+  std::thread([] {}).join();
   platform::os::AlsaOutput output;
   services::PlayerSlot slot(output);
   for (std::string line; std::getline(std::cin, line);) {
