@@ -173,11 +173,14 @@ class Route:
                 self.assert_held_back()
 
     def test_the_program_ends_in_bounded_time_while_the_server_hangs(self):
-        # The player's threads are left in the hung server's hands when the program ends: by
-        # design, not a leak for ThreadSanitizer to report.
+        # The player's threads, and what the server's client library holds for them, are left
+        # in the hung server's hands when the program ends: by design, not leaks for the
+        # sanitizers to report.
         self.driver.close()
-        options = (os.environ.get("TSAN_OPTIONS", "") + " report_thread_leaks=0").strip()
-        self.driver = Driver(DRIVER, self.server.environment(self.route, TSAN_OPTIONS=options))
+        options = {name: (os.environ.get(name, "") + f" {option}=0").strip()
+                   for name, option in (("TSAN_OPTIONS", "report_thread_leaks"),
+                                        ("ASAN_OPTIONS", "detect_leaks"))}
+        self.driver = Driver(DRIVER, self.server.environment(self.route, **options))
         self.addCleanup(self.driver.close)
         start = self.recording.mark()
         self.driver.play(-1, TONE)
