@@ -37,6 +37,8 @@ SPIN_SHARE = 0.1  # of one core: more than this while the server is gone is a sp
 
 class Route:
     route = None
+    # How the server goes away, one trial each: killed, or stopped in good order.
+    going_away = ("kill", "stop")
 
     @classmethod
     def setUpClass(cls):
@@ -152,7 +154,7 @@ class Route:
         self.assert_held_back()
 
     def test_a_server_that_goes_away_costs_nothing_and_the_sound_comes_back(self):
-        for how in ("kill", "stop", "kill"):  # a spin came in about half the trials
+        for how in self.going_away:
             with self.subTest(how):
                 if not self.server.running():
                     self.server.start()
@@ -160,8 +162,8 @@ class Route:
                 start = self.recording.mark()
                 self.driver.play(-1, TONE)
                 self.wait_seconds(start, 1.3)
-                self.recording.close()  # the recorder goes with the server
                 getattr(self.server, how)()
+                self.recording.close()  # the recorder has gone with the server
                 before = self.driver.state()["cpu"]
                 time.sleep(2)
                 used = (self.driver.state()["cpu"] - before) / 2
@@ -203,6 +205,9 @@ class PulseAudio(Route, unittest.TestCase):
 
 class PipeWireThroughItsAlsaPlugin(Route, unittest.TestCase):
     route = "pipewire-alsa"
+    # Its plugin failing every write of a dead stream while preparing it afresh "succeeds" was a
+    # spin that came in about half of the trials.
+    going_away = ("kill", "stop", "kill", "stop", "kill")
 
 
 class PipeWireThroughPipeWirePulse(Route, unittest.TestCase):
