@@ -62,7 +62,11 @@ ensure_pipewire_alsa() {
   download=$(mktemp -d)
   chmod 755 "$download"  # apt hands the download to its own user
   echo "Unpacking pipewire-alsa $version into $dir" >&2
-  (cd "$download" && apt-get download -q "pipewire-alsa=$version" >&2) &&
+  # Without package lists (a machine that had everything installed already), fetch them first.
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  (cd "$download" && { apt-get download -q "pipewire-alsa=$version" >&2 ||
+    { "${sudo[@]}" apt-get update -q >&2 && apt-get download -q "pipewire-alsa=$version" >&2; }; }) &&
     rm -rf "$dir" && mkdir -p "$dir" && dpkg-deb -x "$download"/pipewire-alsa_*.deb "$dir" &&
     echo "$version" > "$dir/version"
   local result=$?
