@@ -15,9 +15,10 @@
 namespace platform::os {
 namespace {
 
-// About a quarter of a second queued in the device: enough to ride out a busy moment, and what
-// a reset drops at once.
-constexpr unsigned kLatencyMicroseconds = 250'000;
+// About half a second queued in the device, as a plain player keeps: enough to ride out a busy
+// moment (with a quarter, PipeWire through pipewire-pulse ran dry for 20 to 60 ms about once in
+// 40 s of the alarm), and what a reset drops at once.
+constexpr unsigned kLatencyMicroseconds = 500'000;
 constexpr long kLongestSleepMilliseconds = 20;  // while waiting for the last samples to be heard
 // Between attempts to resume a suspended device that is not back yet.
 constexpr int kResumePauseMilliseconds = 100;
