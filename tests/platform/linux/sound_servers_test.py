@@ -69,10 +69,12 @@ class Route:
                         "the recording stalled")
 
     def wait_for_a_pass(self, since, limit):
-        """Waits until a whole pass of the tone is heard after the mark; the pass."""
+        """Waits until a stretch of sound as long as a pass is heard after the mark; its start
+        and end in seconds."""
         def heard():
-            found, _ = sound_servers.passes(self.recording.left(since), TONE_SECONDS)
-            return [p for p in found if p[1] - p[0] >= TONE_SECONDS - 0.02]
+            return [(start, start + length)
+                    for sound, start, length in sound_servers.runs(self.recording.left(since))
+                    if sound and length >= TONE_SECONDS - sound_servers.SHORTER]
         self.assertTrue(wait_until(heard, limit, step=0.25), f"no whole pass in {limit} s")
         return heard()[0]
 
