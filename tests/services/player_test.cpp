@@ -162,11 +162,14 @@ class PlayerTest : public QObject {
       services::PlayMp3(slot, count, {Fixture("mpeg25_l3_8k_mono.mp3")});
       QVERIFY(audio.waitFor(5s, [](const Devices& d) { return d.size() >= 5; }));
       services::StopPlayback(slot);
+      // An opening under way when the stop came may still finish; its device closes at once.
+      QVERIFY(audio.waitForClosed(1, 500ms));
       const int opens = audio.opens();
+      const std::size_t samples = audio.totalSamples();
       std::this_thread::sleep_for(50ms);
       QCOMPARE(audio.opens(), opens);  // nothing after the stop
-      for (const auto& device : audio.devices())
-        QVERIFY(device.closed);
+      QCOMPARE(audio.totalSamples(), samples);
+      QVERIFY(audio.waitForClosed(1, 0ms));
     }
   }
 

@@ -132,8 +132,17 @@ class SoundServer:
 
     def start(self):
         """Starts the server (first ending whatever is left of it) and waits until its null sink
-        is the default sink."""
-        self.kill()
+        is the default sink. A second try follows a first that does not come up: a server just
+        stopped may still be letting go of what it held."""
+        for attempt in (1, 2):
+            self.kill()
+            if self._start_once():
+                return
+        self.log.flush()
+        with open(self.log.name, errors="replace") as log:
+            raise RuntimeError(f"{self.kind} did not come up:\n{log.read()[-3000:]}")
+
+    def _start_once(self):
         env = self.environment()
         if self.kind == "pulseaudio":
             commands = [["pulseaudio", "-n", "--exit-idle-time=-1", "--daemonize=no",
@@ -147,9 +156,8 @@ class SoundServer:
                                                    stderr=self.log))
             # WirePlumber and pipewire-pulse give up at once when PipeWire does not answer yet.
             if command == ["pipewire"] and not wait_until(self._pipewire_answers, 15):
-                raise RuntimeError(f"pipewire did not come up; see {self.log.name}")
-        if not wait_until(self.ready, 20, step=0.1):
-            raise RuntimeError(f"{self.kind} did not come up; see {self.log.name}")
+                return False
+        return wait_until(self.ready, 20, step=0.1)
 
     def _pipewire_answers(self):
         done = subprocess.run(["pw-cli", "info", "0"], env=self.environment(),
