@@ -3,12 +3,12 @@
 #include <cstdio>
 
 #include "app/main_window.h"
-#include "app/services.h"
 #include "platform/linux/alsa_output.h"
 #include "platform/linux/dbus_power.h"
 #include "platform/linux/local_clock.h"
 #include "platform/qt/qt_platform.h"
 #include "services/player.h"
+#include "services/services.h"
 
 int main(int, char** argv) {
   auto platform = platform::qt::QtPlatform::Start(argv[0]);
@@ -17,8 +17,8 @@ int main(int, char** argv) {
   platform::os::DBusPower power;
   platform::os::AlsaOutput sound;
   services::PlayerSlot player(sound);
-  app::Services services{platform->windows(),    platform->messageBoxes(), clock, power, player,
-                         platform->controlLook()};
+  services::Services services{
+      platform->windows(), platform->messageBoxes(), clock, power, player, platform->controlLook()};
 
   platform::Window* mainWindow = app::LoadMainWindow(services);
   if (!mainWindow) {

@@ -21,6 +21,8 @@
 #include "support/text.h"
 
 using Log = std::vector<std::string>;
+using platform::TrayEvent;
+using platform::WindowPosition;
 
 class TrayTest : public QObject {
   Q_OBJECT
@@ -32,7 +34,7 @@ class TrayTest : public QObject {
     app::OnHideButton(window);
     QCOMPARE(window.log, (Log{"item 隐藏 hidden", "item 显示 shown", "hide", "position 2"}));
     QVERIFY(!window.visible());
-    QCOMPARE(window.storedPosition(), 2);
+    QCOMPARE(window.storedPosition(), WindowPosition::Minimised);
   }
 
   void hideItemHidesFirst() {
@@ -48,18 +50,17 @@ class TrayTest : public QObject {
     app::OnShowItem(window);
     QCOMPARE(window.log, (Log{"position 0", "show", "item 显示 hidden", "item 隐藏 shown"}));
     QVERIFY(window.visible());
-    QCOMPARE(window.position(), 0);
+    QCOMPARE(window.position(), WindowPosition::Normal);
   }
 
   void trayEvents() {
     testing_support::FakeWindow window(app::MainWindowForm());
-    for (int code : {1, 0, 4, -1})
-      app::OnTrayEvent(window, code);  // a single click and others
+    app::OnTrayEvent(window, TrayEvent::Click);  // before and after a double-click
     QVERIFY(window.log.empty());
-    app::OnTrayEvent(window, 2);  // double-click: shown at normal size, items untouched
+    app::OnTrayEvent(window, TrayEvent::DoubleClick);  // shown at normal size, items untouched
     QCOMPARE(window.log, (Log{"show", "position 0"}));
     window.log.clear();
-    app::OnTrayEvent(window, 3);
+    app::OnTrayEvent(window, TrayEvent::Context);
     app::OnPictureRightPress(window);
     QCOMPARE(window.log, (Log{"popup a", "popup a"}));
   }
@@ -74,17 +75,17 @@ class TrayTest : public QObject {
     app::OnPositionChanged(window);
     QCOMPARE(window.log, (Log{"hide"}));
     // A double-click then brings it back restored; "隐藏" would then only swap the items.
-    app::OnTrayEvent(window, 2);
-    QCOMPARE(window.position(), 0);
+    app::OnTrayEvent(window, TrayEvent::DoubleClick);
+    QCOMPARE(window.position(), WindowPosition::Normal);
     QVERIFY(window.visible());
   }
 
   void firstShowFollowsTheStoredPosition() {
     testing_support::FakeWindow window(app::MainWindowForm());
-    window.setPosition(2);  // invisible: only stored
-    QCOMPARE(window.position(), 0);
+    window.setPosition(WindowPosition::Minimised);  // invisible: only stored
+    QCOMPARE(window.position(), WindowPosition::Normal);
     window.show();
-    QCOMPARE(window.position(), 2);
+    QCOMPARE(window.position(), WindowPosition::Minimised);
   }
 
   void createdHandlerAddsTheIconThenHidesTheItems() {
@@ -109,7 +110,7 @@ class TrayTest : public QObject {
       void destroyNow(platform::Window&) override {}
     } windows;
     testing_support::RecordingLook look;
-    app::Services services{windows, boxes, clock, power, player, look};
+    services::Services services{windows, boxes, clock, power, player, look};
     app::OnMainWindowCreated(window, services);
     QCOMPARE(window.log,
              (Log{"tray added", "item 关闭闹钟 hidden", "item 显示 hidden", "period 时钟1 10"}));

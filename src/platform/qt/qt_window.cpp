@@ -425,9 +425,9 @@ void QtWindow::show() {
     return;
   }
   firstShow_ = false;
-  if (storedPosition_ == 2) {
+  if (storedPosition_ == WindowPosition::Minimised) {
     widget_->showMinimized();
-  } else if (storedPosition_ == 3 && form_.maximisable) {
+  } else if (storedPosition_ == WindowPosition::Maximised && form_.maximisable) {
     widget_->showMaximized();
   } else {
     widget_->show();
@@ -446,31 +446,31 @@ void QtWindow::hide() {
   widget_->hide();
 }
 
-void QtWindow::setPosition(int position) {
-  storedPosition_ = std::clamp(position, 0, 3);
-  if (!visible()) return;  // an invisible window only keeps the number
+void QtWindow::setPosition(WindowPosition position) {
+  storedPosition_ = position;
+  if (!visible()) return;  // an invisible window only keeps it
   switch (storedPosition_) {
-    case 0:
+    case WindowPosition::Normal:
       widget_->showNormal();
       break;
-    case 1:
+    case WindowPosition::Centred:
       widget_->showNormal();
       centre();
       break;
-    case 2:
+    case WindowPosition::Minimised:
       if (MayMinimise()) widget_->showMinimized();
       break;
-    case 3:
+    case WindowPosition::Maximised:
       if (form_.maximisable) widget_->showMaximized();
       break;
   }
 }
 
-int QtWindow::position() const {
-  if (!widget_) return 0;
-  if (widget_->isMinimized()) return 2;
-  if (widget_->isMaximized()) return 3;
-  return 0;
+WindowPosition QtWindow::position() const {
+  if (!widget_) return WindowPosition::Normal;
+  if (widget_->isMinimized()) return WindowPosition::Minimised;
+  if (widget_->isMaximized()) return WindowPosition::Maximised;
+  return WindowPosition::Normal;
 }
 
 void QtWindow::setTrayIcon(std::span<const unsigned char> image, std::string_view tip) {
@@ -485,9 +485,9 @@ void QtWindow::setTrayIcon(std::span<const unsigned char> image, std::string_vie
   if (tray_) {
     tray_->change(QIcon(pixmap), shown);
   } else {
-    tray_ = std::make_unique<QtTray>(QIcon(pixmap), shown, [this](int code) {
+    tray_ = std::make_unique<QtTray>(QIcon(pixmap), shown, [this](TrayEvent event) {
       if (!handlers_.tray) return;
-      run([this, code](Window& window) { handlers_.tray(window, code); });
+      run([this, event](Window& window) { handlers_.tray(window, event); });
     });
   }
   refreshTrayMenu();

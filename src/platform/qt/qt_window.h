@@ -47,8 +47,8 @@ class QtWindow final : public QObject, public platform::Window {
   bool visible() const override;
   void show() override;
   void hide() override;
-  void setPosition(int position) override;
-  int position() const override;
+  void setPosition(WindowPosition position) override;
+  WindowPosition position() const override;
   void setTrayIcon(std::span<const unsigned char> image, std::string_view tip) override;
   bool hasTrayIcon() const override { return tray_ != nullptr; }
   void popUpMenu(std::string_view item) override;
@@ -115,7 +115,7 @@ class QtWindow final : public QObject, public platform::Window {
   std::vector<MenuItem> menu_;
   DestroyRequest destroy_;
   bool firstShow_ = true;  // cleared by the first show()
-  int storedPosition_ = 0;
+  WindowPosition storedPosition_ = WindowPosition::Normal;
   std::unique_ptr<QtTray> tray_;
   int runningHandlers_ = 0;
   bool released_ = false;
