@@ -44,6 +44,7 @@ set(sources
   platform/form.cpp
   platform/tick_grid.cpp
   platform/up_down.cpp
+  platform/window_menu.cpp
   schedule/chimes.cpp
   schedule/clock.cpp
   schedule/schedule.cpp
