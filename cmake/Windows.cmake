@@ -32,14 +32,14 @@ find_package(Threads REQUIRED)
 
 add_subdirectory(resources)
 
-# What of the core builds for Windows as it is. Not yet: services/mp3_stream.cpp (POSIX file
-# calls), platform/ansi_text.cpp (glibc's iconv), app/main.cpp (the Linux program's entry).
+# The core, as on Linux; app/main.cpp is the Linux program's entry.
 set(sources
   app/help_window.cpp
   app/lifecycle.cpp
   app/main_window.cpp
   app/main_window_form.cpp
   app/tray.cpp
+  platform/ansi_text.cpp
   platform/destroy_request.cpp
   platform/form.cpp
   platform/tick_grid.cpp
@@ -51,6 +51,7 @@ set(sources
   schedule/time_text.cpp
   services/control_look.cpp
   services/message_box.cpp
+  services/mp3_stream.cpp
   services/player.cpp
   services/power.cpp
   services/timer.cpp
@@ -58,7 +59,7 @@ set(sources
 list(TRANSFORM sources PREPEND "${PROJECT_SOURCE_DIR}/src/")
 add_library(autoshutdown_core STATIC ${sources})
 target_include_directories(autoshutdown_core PUBLIC "${PROJECT_SOURCE_DIR}/src")
-target_link_libraries(autoshutdown_core PUBLIC autoshutdown_resources Threads::Threads)
+target_link_libraries(autoshutdown_core PUBLIC autoshutdown_resources PkgConfig::Mpg123 Threads::Threads)
 
 # The Windows platform behind the interfaces: plain Win32 API from MinGW-w64's headers, the W
 # functions throughout.
@@ -70,7 +71,10 @@ set(win32_sources
   platform/win32/look_kind.cpp
   platform/win32/look_paint.cpp
   platform/win32/wave_output.cpp
+  platform/win32/wide_text.cpp
+  platform/win32/win32_code_page.cpp
   platform/win32/win32_control_look.cpp
+  platform/win32/win32_files.cpp
   platform/win32/win32_power.cpp
 )
 list(TRANSFORM win32_sources PREPEND "${PROJECT_SOURCE_DIR}/src/")
@@ -79,6 +83,7 @@ target_link_libraries(autoshutdown_win32 PUBLIC autoshutdown_core advapi32 comct
                       user32 winmm)
 # std::min and std::max, not the macros of <windows.h>.
 target_compile_definitions(autoshutdown_win32 PUBLIC NOMINMAX)
+add_library(autoshutdown_system ALIAS autoshutdown_win32)
 
 if(AUTOSHUTDOWN_TESTS)
   # Benchmarks: built with the tests, run by hand (under Wine: tests/wine/wine_run.sh).

@@ -6,6 +6,7 @@
 #include "platform/linux/alsa_output.h"
 #include "platform/linux/dbus_power.h"
 #include "platform/linux/local_clock.h"
+#include "platform/linux/posix_files.h"
 #include "platform/qt/qt_platform.h"
 #include "services/player.h"
 #include "services/services.h"
@@ -16,7 +17,8 @@ int main(int, char** argv) {
   platform::os::LocalClock clock;
   platform::os::DBusPower power;
   platform::os::AlsaOutput sound;
-  services::PlayerSlot player(sound);
+  platform::os::PosixFiles files;
+  services::PlayerSlot player(sound, files);
   services::Services services{
       platform->windows(), platform->messageBoxes(), clock, power, player, platform->controlLook()};
 

@@ -77,8 +77,10 @@ class ChunkQueue {
 // One file being played: a worker that reads and decodes, a worker that writes to the device.
 class FilePlayback {
  public:
-  FilePlayback(std::string path, platform::AudioOutput& output, std::function<void(FileEnd)> ended)
+  FilePlayback(std::string path, const platform::Files& files, platform::AudioOutput& output,
+               std::function<void(FileEnd)> ended)
       : path_(std::move(path)),
+        files_(files),
         output_(output),
         ended_(std::move(ended)),
         decoder_([this](std::stop_token stop) { decode(stop); }),
@@ -93,7 +95,7 @@ class FilePlayback {
 
  private:
   void decode(std::stop_token stop) {
-    const std::unique_ptr<Mp3Stream> stream = Mp3Stream::open(path_);
+    const std::unique_ptr<Mp3Stream> stream = Mp3Stream::open(files_, path_);
     if (!stream) return;  // the file cannot be opened: no event follows
     while (!stop.stop_requested()) {
       Chunk chunk;
@@ -143,6 +145,7 @@ class FilePlayback {
   }
 
   const std::string path_;
+  const platform::Files& files_;
   platform::AudioOutput& output_;
   const std::function<void(FileEnd)> ended_;
   ChunkQueue queue_;
@@ -158,8 +161,10 @@ class FilePlayback {
 // destructor.
 class PlayerSlot::Player {
  public:
-  Player(std::vector<std::string> paths, int passes, platform::AudioOutput& output)
+  Player(std::vector<std::string> paths, int passes, const platform::Files& files,
+         platform::AudioOutput& output)
       : paths_(std::move(paths)),
+        files_(files),
         output_(output),
         passes_(passes < 0 ? 0 : passes),
         control_([this](std::stop_token stop) { control(stop); }) {}
@@ -186,7 +191,7 @@ class PlayerSlot::Player {
   void newPlay() {
     playback_.reset();
     lastStart_ = std::chrono::steady_clock::now();
-    playback_ = std::make_unique<FilePlayback>(paths_[current_], output_,
+    playback_ = std::make_unique<FilePlayback>(paths_[current_], files_, output_,
                                                [this](FileEnd end) { report(end); });
   }
 
@@ -225,6 +230,7 @@ class PlayerSlot::Player {
   }
 
   const std::vector<std::string> paths_;
+  const platform::Files& files_;
   platform::AudioOutput& output_;
 
   std::mutex playbackMutex_;  // guards what follows, up to eventsMutex_
@@ -243,7 +249,8 @@ class PlayerSlot::Player {
   std::jthread control_;  // last: started once everything it uses exists
 };
 
-PlayerSlot::PlayerSlot(platform::AudioOutput& output) : output_(output) {}
+PlayerSlot::PlayerSlot(platform::AudioOutput& output, const platform::Files& files)
+    : output_(output), files_(files) {}
 
 PlayerSlot::~PlayerSlot() {
   stop();
@@ -257,7 +264,7 @@ void PlayerSlot::playMp3(int count, const std::vector<std::string>& paths) {
     if (!path.empty()) list.push_back(path);
   }
   if (list.empty()) return;
-  player_ = std::make_unique<Player>(std::move(list), count < 0 ? 0 : count, output_);
+  player_ = std::make_unique<Player>(std::move(list), count < 0 ? 0 : count, files_, output_);
   player_->start();
 }
 

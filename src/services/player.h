@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/audio_output.h"
+#include "platform/files.h"
 
 namespace services {
 
@@ -38,7 +39,8 @@ class Playback {
 
 class PlayerSlot final : public Playback {
  public:
-  explicit PlayerSlot(platform::AudioOutput& output);
+  // Plays through the output the files opened through `files`.
+  PlayerSlot(platform::AudioOutput& output, const platform::Files& files);
   ~PlayerSlot() override;  // what plays stops
   PlayerSlot(const PlayerSlot&) = delete;
   PlayerSlot& operator=(const PlayerSlot&) = delete;
@@ -55,6 +57,7 @@ class PlayerSlot final : public Playback {
 
  private:
   platform::AudioOutput& output_;
+  const platform::Files& files_;
   std::unique_ptr<Player> player_;
 };
 

@@ -18,6 +18,7 @@
 #include "support/recording_audio.h"
 #include "support/recording_look.h"
 #include "support/recording_power.h"
+#include "support/system.h"
 #include "support/text.h"
 
 using Log = std::vector<std::string>;
@@ -93,7 +94,7 @@ class TrayTest : public QObject {
     testing_support::FakeClock clock;
     testing_support::RecordingPower power;
     testing_support::RecordingAudio audio;
-    services::PlayerSlot player(audio);
+    services::PlayerSlot player(audio, testing_support::SystemFiles());
     struct NoBoxes : platform::MessageBoxBackend {
       platform::MessageAnswer show(const platform::MessageBoxRequest&) override {
         return platform::MessageAnswer::Yes;
@@ -128,7 +129,8 @@ class TrayTest : public QObject {
 
   void theTipFitsWithoutACut() {
     QVERIFY(Q(app::kTrayTip).startsWith(QString::fromUtf8(" 定时关机程序\r\n")));
-    QCOMPARE(Q(platform::CutToAnsiBytes(app::kTrayTip, 62)), Q(app::kTrayTip));
+    QCOMPARE(Q(platform::CutToAnsiBytes(app::kTrayTip, 62, testing_support::ChineseCodePage())),
+             Q(app::kTrayTip));
     QCOMPARE(Q(app::kTrayTip).count(QStringLiteral("\r\n")), 2);  // two credit lines
   }
 

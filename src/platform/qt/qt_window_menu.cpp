@@ -1,6 +1,6 @@
 // The menu items of a window, and its tray icon, whose menu a notification area may draw itself
 // from those items.
-#include "platform/ansi_text.h"
+#include "platform/linux/iconv_code_page.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_window.h"
 
@@ -8,6 +8,7 @@ namespace platform::qt {
 namespace {
 
 constexpr std::size_t kTipBytes = 62;
+const os::IconvCodePage kChineseCodePage;
 
 }  // namespace
 
@@ -53,7 +54,7 @@ void QtWindow::setTrayIcon(std::span<const unsigned char> image, std::string_vie
   }
   const QPixmap pixmap = ToQPixmap(image);
   if (pixmap.isNull() || destroyed()) return;
-  QString shown = ToQString(CutToAnsiBytes(tip, kTipBytes));
+  QString shown = ToQString(CutToAnsiBytes(tip, kTipBytes, kChineseCodePage));
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));  // Qt breaks lines at LF alone
   if (tray_) {
     tray_->change(QIcon(pixmap), shown);
