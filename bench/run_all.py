@@ -30,6 +30,7 @@ import x_fixture  # noqa: E402
 STARTS = 7
 FIRE_TRIALS = 30
 REPLACEMENTS = 1000
+SOAK = 60  # seconds of the alarm on each sound server route
 RINGTONE = os.path.join(ROOT, "tests", "services", "fixtures", "mpeg1_l3_44k_stereo.mp3")
 NUMBER = r"([0-9.]+)"
 
@@ -199,6 +200,33 @@ def mp3_search(table, build):
               median <= 0.1)
 
 
+def sound_servers(table, build):
+    log(f"the player on PulseAudio and PipeWire: {SOAK:.0f} s of the alarm on each route")
+    out = run(["/usr/bin/python3", os.path.join(HERE, "sound_servers.py"),
+               os.path.join(build, "tests", "player_driver"),
+               os.path.join(ROOT, "build-deps", "pipewire-alsa"), str(SOAK)], timeout=900)
+    figures = rf"median {NUMBER} ms, max {NUMBER} ms \((\d+)\)"
+    for route in ("pulseaudio", "pipewire-alsa", "pipewire-pulse"):
+        median, most, count = find(re.escape(route) + " gap between passes: " + figures, out)
+        dropouts, = find(re.escape(route) + rf" dropouts in [0-9]+ s: (\d+)", out)
+        table.add(f"{route}: gap between passes",
+                  f"median {median:.0f} ms, max {most:.0f} ms ({count:.0f}); "
+                  f"{dropouts:.0f} dropouts in {SOAK:.0f} s",
+                  "max <= 100 ms, no dropout", most <= 100 and dropouts == 0)
+        cpu, = find(re.escape(route) + rf" CPU while playing: {NUMBER} %", out)
+        table.add(f"{route}: CPU while playing", f"{cpu:.2f} % of one core")
+        for state in ("healthy", "hung"):
+            median, most, count = find(
+                re.escape(route) + rf" StopPlayback, server {state}: " + figures, out)
+            table.add(f"{route}: StopPlayback, server {state} (GUI blocked)",
+                      f"median {median:.3f} ms, max {most:.3f} ms ({count:.0f})",
+                      "max <= 5 ms", most <= 5)
+        median, most, count = find(re.escape(route) + r" PlayMp3, server hung: " + figures, out)
+        table.add(f"{route}: PlayMp3, server hung (GUI blocked)",
+                  f"median {median:.3f} ms, max {most:.3f} ms ({count:.0f})",
+                  "max <= 5 ms", most <= 5)
+
+
 def thread_floor(table, build):
     log("the floor under PlayMp3: waking and joining bare threads")
     out = run([os.path.join(build, "bench", "thread_wake"), str(REPLACEMENTS)], timeout=120)
@@ -247,6 +275,7 @@ def main():
                  ("idle CPU, three timers", lambda: three_timers(table, program, idle)),
                  ("fire latency", lambda: fire_latency(table, build)),
                  ("PlayMp3", lambda: player(table, build)),
+                 ("sound servers", lambda: sound_servers(table, build)),
                  ("thread floor", lambda: thread_floor(table, build)),
                  ("MP3 search", lambda: mp3_search(table, build)),
                  ("power requests", lambda: power(table, build)))

@@ -54,6 +54,7 @@ set(sources
   services/mp3_stream.cpp
   services/player.cpp
   services/power.cpp
+  services/reaper.cpp
   services/timer.cpp
 )
 list(TRANSFORM sources PREPEND "${PROJECT_SOURCE_DIR}/src/")

@@ -16,9 +16,14 @@ RUN_PACKAGES="qt6-qpa-plugins qt6-wayland qt6-translations-l10n fonts-arphic-umi
 # clang with libFuzzer and its sanitizers to fuzz the MP3 path; GoogleTest's sources for the
 # tests that build for both platforms; a Wayland compositor that runs headless and reports its
 # windows (sway), with XWayland and a virtual keyboard (wtype).
+# The sound servers users have, run by the tests as user daemons of their own: PulseAudio with
+# ALSA's pulse plugin, PipeWire with WirePlumber and pipewire-pulse; parec records their null
+# sinks. PipeWire's own ALSA plugin (pipewire-alsa) conflicts with pulseaudio in Debian 12: it is
+# unpacked beside the build instead (ensure_pipewire_alsa).
 TEST_PACKAGES="dbus-daemon python3-dbusmock xvfb xdotool x11-utils openbox trayer at-spi2-core
   python3-pyatspi imagemagick appstream desktop-file-utils dpkg-dev python3-xlib
-  clang-14 libclang-rt-14-dev googletest sway xwayland wtype"
+  clang-14 libclang-rt-14-dev googletest sway xwayland wtype
+  pulseaudio pulseaudio-utils libasound2-plugins pipewire pipewire-bin pipewire-pulse wireplumber"
 # To build the Debian package (scripts/package): dpkg-shlibdeps finds its library dependencies.
 PACKAGE_PACKAGES="dpkg-dev"
 # To try it on a fresh Debian root (scripts/check-package): debootstrap, and an X server with
@@ -59,4 +64,26 @@ ensure_packages() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q >&2 &&
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
       "${missing[@]}" >&2
+}
+
+# ensure_pipewire_alsa DIR : PipeWire's ALSA plugin unpacked into DIR (not installed: the package
+# conflicts with pulseaudio), at the version of the installed PipeWire library, which it needs.
+ensure_pipewire_alsa() {
+  local dir=$1 version
+  version=$(dpkg-query -W -f='${Version}' libpipewire-0.3-0)
+  [ "$(cat "$dir/version" 2>/dev/null)" = "$version" ] && return 0
+  local download
+  download=$(mktemp -d)
+  chmod 755 "$download"  # apt hands the download to its own user
+  echo "Unpacking pipewire-alsa $version into $dir" >&2
+  # Without package lists (a machine that had everything installed already), fetch them first.
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  (cd "$download" && { apt-get download -q "pipewire-alsa=$version" >&2 ||
+    { "${sudo[@]}" apt-get update -q >&2 && apt-get download -q "pipewire-alsa=$version" >&2; }; }) &&
+    rm -rf "$dir" && mkdir -p "$dir" && dpkg-deb -x "$download"/pipewire-alsa_*.deb "$dir" &&
+    echo "$version" > "$dir/version"
+  local result=$?
+  rm -rf "$download"
+  return $result
 }

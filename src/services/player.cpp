@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "services/mp3_stream.h"
+#include "services/reaper.h"
 
 namespace services {
 namespace {
@@ -74,17 +75,68 @@ class ChunkQueue {
   std::deque<Chunk> chunks_;
 };
 
+}  // namespace
+
+// The one output device of the slot: a writer takes the turn before it opens a device and gives
+// it back once that device is closed, so a removed player's sound has ended (its device reset
+// and closed, which a hung server can hold up) before the next sound starts, and two sounds
+// never overlap.
+class DeviceTurn {
+ public:
+  // Waits for the turn; false when stop was requested first.
+  bool take(std::stop_token stop) {
+    std::unique_lock lock(mutex_);
+    if (!free_.wait(lock, stop, [this] { return !taken_; })) return false;
+    taken_ = true;
+    return true;
+  }
+  void give() {
+    {
+      std::lock_guard lock(mutex_);
+      taken_ = false;
+    }
+    free_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable_any free_;
+  bool taken_ = false;
+};
+
+namespace {
+
+// Holds the turn for its lifetime once taken.
+class HeldTurn {
+ public:
+  explicit HeldTurn(DeviceTurn& turn) : turn_(turn) {}
+  ~HeldTurn() {
+    if (held_) turn_.give();
+  }
+  HeldTurn(const HeldTurn&) = delete;
+  HeldTurn& operator=(const HeldTurn&) = delete;
+  bool take(std::stop_token stop) { return held_ || (held_ = turn_.take(stop)); }
+
+ private:
+  DeviceTurn& turn_;
+  bool held_ = false;
+};
+
 // One file being played: a worker that reads and decodes, a worker that writes to the device.
+// Both stop when the player stops (playerStop), without the player's lock.
 class FilePlayback {
  public:
   FilePlayback(std::string path, const platform::Files& files, platform::AudioOutput& output,
-               std::function<void(FileEnd)> ended)
+               std::shared_ptr<DeviceTurn> turn, std::function<void(FileEnd)> ended,
+               std::stop_token playerStop)
       : path_(std::move(path)),
         files_(files),
         output_(output),
+        turn_(std::move(turn)),
         ended_(std::move(ended)),
         decoder_([this](std::stop_token stop) { decode(stop); }),
-        writer_([this](std::stop_token stop) { write(stop); }) {}
+        writer_([this](std::stop_token stop) { write(stop); }),
+        onPlayerStop_(std::move(playerStop), StopWorkers{this}) {}
 
   // Both workers are told to stop, then waited for; the device goes with the writer, dropping
   // what it still holds.
@@ -112,6 +164,7 @@ class FilePlayback {
   }
 
   void write(std::stop_token stop) {
+    HeldTurn turn(*turn_);  // before the device: given back once the device is closed
     std::unique_ptr<platform::AudioDevice> device;
     PcmFormat format;
     for (;;) {
@@ -131,9 +184,10 @@ class FilePlayback {
         }
         device.reset();
         format = chunk->format;
+        if (!turn.take(stop)) return;
         // No device: silence, and no end is reported, so that the passes do not advance; the
         // sound goes on from here once a device is back.
-        while (!(device = output_.open(format))) {
+        while (stop.stop_requested() || !(device = output_.open(format))) {
           if (!SleepFor(kDeviceRetryPause, stop)) return;
         }
       }
@@ -144,14 +198,25 @@ class FilePlayback {
     }
   }
 
+  struct StopWorkers {
+    FilePlayback* playback;
+    void operator()() const {
+      playback->decoder_.request_stop();
+      playback->writer_.request_stop();
+    }
+  };
+
   const std::string path_;
   const platform::Files& files_;
   platform::AudioOutput& output_;
+  const std::shared_ptr<DeviceTurn> turn_;
   const std::function<void(FileEnd)> ended_;
   ChunkQueue queue_;
-  // Last: the workers start once everything they use exists, and are joined first.
+  // The workers start once everything they use exists, and are joined first.
   std::jthread decoder_;
   std::jthread writer_;
+  // Last: registered once the workers exist, and gone before they are joined.
+  std::stop_callback<StopWorkers> onPlayerStop_;
 };
 
 }  // namespace
@@ -162,12 +227,17 @@ class FilePlayback {
 class PlayerSlot::Player {
  public:
   Player(std::vector<std::string> paths, int passes, const platform::Files& files,
-         platform::AudioOutput& output)
+         platform::AudioOutput& output, std::shared_ptr<DeviceTurn> turn)
       : paths_(std::move(paths)),
         files_(files),
         output_(output),
+        turn_(std::move(turn)),
         passes_(passes < 0 ? 0 : passes),
         control_([this](std::stop_token stop) { control(stop); }) {}
+
+  // Tells every thread of the player to stop, at once and without waiting for any of them: the
+  // workers drop the device, the control thread starts nothing more.
+  void requestStop() { control_.request_stop(); }
 
   // Ends the current file's playback and the control thread, and waits for both.
   ~Player() {
@@ -191,8 +261,9 @@ class PlayerSlot::Player {
   void newPlay() {
     playback_.reset();
     lastStart_ = std::chrono::steady_clock::now();
-    playback_ = std::make_unique<FilePlayback>(paths_[current_], files_, output_,
-                                               [this](FileEnd end) { report(end); });
+    playback_ = std::make_unique<FilePlayback>(
+        paths_[current_], files_, output_, turn_, [this](FileEnd end) { report(end); },
+        control_.get_stop_token());
   }
 
   // From the writer, at its file's end.
@@ -232,6 +303,7 @@ class PlayerSlot::Player {
   const std::vector<std::string> paths_;
   const platform::Files& files_;
   platform::AudioOutput& output_;
+  const std::shared_ptr<DeviceTurn> turn_;
 
   std::mutex playbackMutex_;  // guards what follows, up to eventsMutex_
   std::size_t current_ = 0;
@@ -250,8 +322,13 @@ class PlayerSlot::Player {
 };
 
 PlayerSlot::PlayerSlot(platform::AudioOutput& output, const platform::Files& files)
-    : output_(output), files_(files) {}
+    : output_(output),
+      files_(files),
+      turn_(std::make_shared<DeviceTurn>()),
+      reaper_(std::make_unique<Reaper>()) {}
 
+// The reaper waits a bounded time for the teardowns under way: one held by a server that does
+// not answer is left to end with the process.
 PlayerSlot::~PlayerSlot() {
   stop();
 }
@@ -264,12 +341,15 @@ void PlayerSlot::playMp3(int count, const std::vector<std::string>& paths) {
     if (!path.empty()) list.push_back(path);
   }
   if (list.empty()) return;
-  player_ = std::make_unique<Player>(std::move(list), count < 0 ? 0 : count, files_, output_);
+  player_ =
+      std::make_unique<Player>(std::move(list), count < 0 ? 0 : count, files_, output_, turn_);
   player_->start();
 }
 
 void PlayerSlot::stop() {
-  player_.reset();
+  if (!player_) return;
+  player_->requestStop();
+  reaper_->take(std::move(player_));
 }
 
 bool PlayerSlot::playerFinished() const {

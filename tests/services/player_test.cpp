@@ -5,15 +5,21 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "services/mp3_stream.h"
 #include "services/player.h"
+#include "services/reaper.h"
 #include "support/file_opens.h"
+#include "support/process_resources.h"
 #include "support/recording_audio.h"
 #include "support/system.h"
 
@@ -113,6 +119,14 @@ bool Finishes(const PlayerSlot& slot) {
   return Eventually([&] { return slot.playerFinished(); });
 }
 
+template <typename Call>
+double HeldMs(Call call) {
+  const auto start = std::chrono::steady_clock::now();
+  call();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
 double ProcessCpuSeconds() {
   timespec now{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
@@ -164,11 +178,14 @@ class PlayerTest : public QObject {
       services::PlayMp3(slot, count, {Fixture("mpeg25_l3_8k_mono.mp3")});
       QVERIFY(audio.waitFor(5s, [](const Devices& d) { return d.size() >= 5; }));
       services::StopPlayback(slot);
+      // An opening under way when the stop came may still finish; its device closes at once.
+      QVERIFY(audio.waitForClosed(1, 500ms));
       const int opens = audio.opens();
+      const std::size_t samples = audio.totalSamples();
       std::this_thread::sleep_for(50ms);
       QCOMPARE(audio.opens(), opens);  // nothing after the stop
-      for (const auto& device : audio.devices())
-        QVERIFY(device.closed);
+      QCOMPARE(audio.totalSamples(), samples);
+      QVERIFY(audio.waitForClosed(1, 0ms));
     }
   }
 
@@ -180,7 +197,7 @@ class PlayerTest : public QObject {
     QVERIFY(audio.waitFor(5s, [](const Devices& d) { return !d.empty(); }));
     services::PlayMp3(slot, 0, {kStereo});
     QVERIFY(!slot.holdsPlayer());
-    QVERIFY(audio.devices()[0].closed);  // the earlier sound is gone
+    QVERIFY(audio.waitForClosed(1, 500ms));  // the earlier sound is gone
     services::PlayMp3(slot, 5, {""});
     services::PlayMp3(slot, 5, {});
     QVERIFY(!slot.holdsPlayer());
@@ -217,8 +234,8 @@ class PlayerTest : public QObject {
         5s, [](const Devices& d) { return !d.empty() && d[0].samples.size() >= 1600; }));
     const auto start = std::chrono::steady_clock::now();
     services::StopPlayback(slot);
+    QVERIFY(audio.waitForClosed(1, 500ms));
     QVERIFY(std::chrono::steady_clock::now() - start < 500ms);
-    QVERIFY(audio.devices()[0].closed);
   }
 
   void aMissingFileIsSilentAndStaysInTheSlot() {
@@ -472,8 +489,72 @@ class PlayerTest : public QObject {
     QVERIFY(audio.waitFor(
         5s, [](const Devices& d) { return !d.empty() && d.back().samples.size() > 0; }));
     services::StopPlayback(slot);
-    for (const auto& device : audio.devices())
-      QVERIFY(device.closed);
+    QVERIFY(audio.waitForClosed(audio.devices().size(), 1s));
+    // One device at a time: each opened only after the one before was closed.
+    const Devices devices = audio.devices();
+    for (std::size_t i = 1; i < devices.size(); ++i)
+      QVERIFY(devices[i].openedAt > devices[i - 1].closedAt);
+  }
+
+  // A server that stops answering while the alarm plays: every device call blocks, stop or not,
+  // as libpulse waits out its timeouts. The caller never waits for it; no new device is opened
+  // while the hung one is not closed; once the server answers, the hung device closes, the last
+  // call's sound plays on a device of its own, and every thread is gone again.
+  void aHungServerNeverHoldsTheCaller() {
+    RecordingAudio audio;
+    audio.paced = true;
+    const testing_support::Held before = testing_support::HeldNow();
+    // Answers again after a while in any case: a player that waits for the server fails the
+    // test rather than hanging it.
+    std::jthread answerAgain;
+    {
+      PlayerSlot slot(audio, testing_support::SystemFiles());
+      services::PlayMp3(slot, -1, {Fixture("long_12s_8k_mono.mp3")});
+      QVERIFY(audio.waitFor(
+          5s, [](const Devices& d) { return !d.empty() && d[0].samples.size() > 800; }));
+      audio.setHung(true);
+      answerAgain = std::jthread([&audio](std::stop_token stop) {
+        std::mutex mutex;
+        std::unique_lock lock(mutex);
+        std::condition_variable_any().wait_for(lock, stop, 5s, [] { return false; });
+        audio.setHung(false);
+      });
+      double longest = 0;
+      for (int tick = 0; tick < 20; ++tick) {  // the alarm's calls on the ticks of its second
+        longest = std::max(longest, HeldMs([&] { services::PlayMp3(slot, 100, {kStereo}); }));
+      }
+      longest = std::max(longest, HeldMs([&] { services::StopPlayback(slot); }));
+      services::PlayMp3(slot, 1, {Fixture("mpeg25_l3_8k_mono.mp3")});
+      QVERIFY2(longest < 25, qPrintable(QString("a call held its caller %1 ms").arg(longest)));
+      std::this_thread::sleep_for(100ms);
+      QCOMPARE(audio.opens(), 1);  // the old device is not closed yet: nothing new is opened
+      audio.setHung(false);
+      QVERIFY(audio.waitFor(5s, [](const Devices& d) { return d.size() == 2 && d[1].closed; }));
+      const Devices devices = audio.devices();
+      QVERIFY(devices[1].openedAt > devices[0].closedAt);
+      QVERIFY(devices[1].samples == Pcm("mpeg25_l3_8k_mono.mp3"));
+    }
+    answerAgain = {};
+    QCOMPARE(testing_support::HeldOnceSettled(before), before);
+  }
+
+  // The program ends while the server hangs: the slot waits a bounded time for the teardown,
+  // which then finishes on its own once the server answers.
+  void theEndWaitsABoundedTimeForAHungServer() {
+    RecordingAudio audio;
+    audio.paced = true;
+    const testing_support::Held before = testing_support::HeldNow();
+    std::optional<PlayerSlot> slot(std::in_place, audio, testing_support::SystemFiles());
+    services::PlayMp3(*slot, -1, {Fixture("long_12s_8k_mono.mp3")});
+    QVERIFY(audio.waitFor(5s, [](const Devices& d) { return !d.empty(); }));
+    audio.setHung(true);
+    const double took = HeldMs([&] { slot.reset(); });
+    const auto limit = std::chrono::duration<double, std::milli>(services::Reaper::kLimit).count();
+    QVERIFY2(took >= limit - 50 && took < limit + 500, qPrintable(QString::number(took)));
+    QVERIFY(!audio.devices()[0].closed);
+    audio.setHung(false);
+    QVERIFY(audio.waitForClosed(1, 2s));
+    QCOMPARE(testing_support::HeldOnceSettled(before), before);
   }
 };
 

@@ -1,7 +1,8 @@
 // An audio output that records what it is given: every device opened, with its format, the
-// samples written to it and whether it was drained and closed. It can also stand for a missing
-// device, a device that fails after some samples, and a device that takes samples at the pace
-// of real playback.
+// samples written to it, whether it was drained and closed, and when it was opened and closed
+// among all the others. It can also stand for a missing device, a device that fails after some
+// samples, a device that takes samples at the pace of real playback, and a server that stops
+// answering (every device call blocks until it answers again).
 #pragma once
 
 #include <algorithm>
@@ -24,13 +25,15 @@ class RecordingAudio final : public platform::AudioOutput {
     std::vector<std::int16_t> samples;
     bool drained = false;
     bool closed = false;
+    int openedAt = 0;  // the order of openings and closings over all devices
+    int closedAt = 0;
   };
 
   std::unique_ptr<platform::AudioDevice> open(platform::AudioFormat format) override {
     std::lock_guard lock(mutex_);
     ++opens_;
     if (noDevice) return nullptr;
-    devices_.push_back(std::make_shared<Device>(Device{format, {}, false, false}));
+    devices_.push_back(std::make_shared<Device>(Device{format, {}, false, false, ++events_, 0}));
     changed_.notify_all();
     return std::make_unique<Writer>(*this, devices_.back());
   }
@@ -68,6 +71,14 @@ class RecordingAudio final : public platform::AudioOutput {
     });
   }
 
+  // A server that hangs: from now on every call of an open device (write, drain, close) blocks,
+  // stop or not, until the server answers again.
+  void setHung(bool hung) {
+    std::lock_guard lock(mutex_);
+    hung_ = hung;
+    changed_.notify_all();
+  }
+
   std::atomic<bool> noDevice = false;       // may change while a player runs
   std::size_t failAfterSamples = SIZE_MAX;  // a device that breaks down
   bool paced = false;                       // writes take as long as the sound lasts
@@ -78,12 +89,15 @@ class RecordingAudio final : public platform::AudioOutput {
     Writer(RecordingAudio& owner, std::shared_ptr<Device> device)
         : owner_(owner), device_(std::move(device)) {}
     ~Writer() override {
-      std::lock_guard lock(owner_.mutex_);
+      std::unique_lock lock(owner_.mutex_);
+      owner_.changed_.wait(lock, [this] { return !owner_.hung_; });
       device_->closed = true;
+      device_->closedAt = ++owner_.events_;
       owner_.changed_.notify_all();
     }
     bool write(std::span<const std::int16_t> samples, std::stop_token stop) override {
       std::unique_lock lock(owner_.mutex_);
+      owner_.changed_.wait(lock, [this] { return !owner_.hung_; });
       if (device_->samples.size() + samples.size() > owner_.failAfterSamples) return false;
       device_->samples.insert(device_->samples.end(), samples.begin(), samples.end());
       owner_.changed_.notify_all();
@@ -95,7 +109,8 @@ class RecordingAudio final : public platform::AudioOutput {
       return !pause.wait_for(lock, stop, lasts, [] { return false; }) && !stop.stop_requested();
     }
     bool drain(std::stop_token stop) override {
-      std::lock_guard lock(owner_.mutex_);
+      std::unique_lock lock(owner_.mutex_);
+      owner_.changed_.wait(lock, [this] { return !owner_.hung_; });
       device_->drained = !stop.stop_requested();
       owner_.changed_.notify_all();
       return device_->drained;
@@ -117,6 +132,8 @@ class RecordingAudio final : public platform::AudioOutput {
   std::condition_variable changed_;
   std::vector<std::shared_ptr<Device>> devices_;
   int opens_ = 0;
+  int events_ = 0;
+  bool hung_ = false;
 };
 
 }  // namespace testing_support

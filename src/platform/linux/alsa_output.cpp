@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdarg>
 #include <mutex>
 #include <vector>
@@ -14,12 +15,28 @@
 namespace platform::os {
 namespace {
 
-// About a quarter of a second queued in the device: enough to ride out a busy moment, and what
-// a reset drops at once.
-constexpr unsigned kLatencyMicroseconds = 250'000;
+// About half a second queued in the device, as a plain player keeps: enough to ride out a busy
+// moment (with a quarter, PipeWire through pipewire-pulse ran dry for 20 to 60 ms about once in
+// 40 s of the alarm), and what a reset drops at once.
+constexpr unsigned kLatencyMicroseconds = 500'000;
 constexpr long kLongestSleepMilliseconds = 20;  // while waiting for the last samples to be heard
 // Between attempts to resume a suspended device that is not back yet.
 constexpr int kResumePauseMilliseconds = 100;
+// A device that takes nothing for this long while full has stopped playing: its server hangs
+// or is gone, and it is given up (a new device is opened for the next pass).
+constexpr int kStallMilliseconds = 2000;
+// The silence written after the last sample, so that a server plays that sample out; and how
+// much of it must have been heard before the device is closed, dropping the rest: the pulse
+// plugin's delay through pipewire-pulse can leave out up to about 20 ms of the server's latency.
+constexpr long kPaddingMilliseconds = 100;
+constexpr long kPaddingHeardMilliseconds = 25;
+// How much later than its delay at the start of the drain said a device may report the last
+// sample heard.
+constexpr long kDrainSlackMilliseconds = 30;
+
+long Milliseconds(std::chrono::steady_clock::duration time) {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(time).count());
+}
 
 // alsa-lib writes its errors to stderr; the program reports nothing of sound.
 void Quiet(const char*, int, const char*, int, const char*, ...) {}
@@ -47,18 +64,25 @@ class AlsaDevice final : public AudioDevice {
     const auto channels = static_cast<std::size_t>(format_.channels);
     const std::int16_t* next = samples.data();
     auto frames = static_cast<snd_pcm_uframes_t>(samples.size() / channels);
+    // A failure was recovered from and nothing has been taken since: another failure means the
+    // stream is dead (a server that is gone fails every write, while preparing its stream
+    // afresh "succeeds"), and the device is given up rather than retried without end.
+    bool recovered = false;
     while (frames > 0) {
       if (stop.stop_requested()) return false;
       const snd_pcm_sframes_t written = snd_pcm_writei(pcm_, next, frames);
-      if (written >= 0) {
+      if (written > 0) {
         next += static_cast<std::size_t>(written) * channels;
         frames -= static_cast<snd_pcm_uframes_t>(written);
+        recovered = false;
         continue;
       }
-      if (written == -EAGAIN) {
+      if (written == 0 || written == -EAGAIN) {
         if (!waitForRoom()) return false;
         continue;
       }
+      if (recovered) return false;
+      recovered = true;
       if (written == -ESTRPIPE) {
         if (!resume()) return false;
         continue;
@@ -69,24 +93,44 @@ class AlsaDevice final : public AudioDevice {
     return true;
   }
 
+  // Waits for the last sample to be heard. A stretch of silence goes after it first: a server
+  // may hold back the last bit of a stream until more comes or the stream is drained (through
+  // pipewire-pulse, the pulse plugin's delay then stays above 0 for good), and a blocking drain
+  // could not be stopped. The last sample has been heard once part of the silence has, as the
+  // device's delay tells (read with its pointer brought up to date: without that,
+  // PipeWire's plugin reports the end late by up to a whole buffer). The delay read first bounds
+  // the wait, for a device whose delay never comes down that far.
   bool drain(std::stop_token stop) override {
+    using Clock = std::chrono::steady_clock;
+    const auto rate = static_cast<snd_pcm_sframes_t>(format_.rate);
+    const snd_pcm_sframes_t padding = rate * kPaddingMilliseconds / 1000;
+    const std::vector<std::int16_t> silence(static_cast<std::size_t>(padding * format_.channels));
+    const snd_pcm_sframes_t rest = padding - rate * kPaddingHeardMilliseconds / 1000;
+    if (!write(silence, stop)) return false;
     const std::stop_callback wakeOnStop(stop, [this] { signalWake(); });
     // A short sound may not have filled the device far enough for it to start on its own.
     if (snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED && snd_pcm_start(pcm_) < 0) return false;
+    Clock::time_point deadline{};
     for (;;) {
       if (stop.stop_requested()) return false;
       const snd_pcm_state_t state = snd_pcm_state(pcm_);
       if (state == SND_PCM_STATE_XRUN || state == SND_PCM_STATE_SETUP) return true;  // all out
       if (state != SND_PCM_STATE_RUNNING && state != SND_PCM_STATE_DRAINING) return false;
+      snd_pcm_sframes_t avail = 0;
       snd_pcm_sframes_t delay = 0;
-      const int error = snd_pcm_delay(pcm_, &delay);
+      const int error = snd_pcm_avail_delay(pcm_, &avail, &delay);
       if (error == -EPIPE) return true;  // played out
       if (error < 0) return false;
-      if (delay <= 0) return true;
-      // The device has room all along now, so its descriptors would not wait: sleep instead.
-      if (!sleepFor(std::min(delay * 1000 / format_.rate + 1, kLongestSleepMilliseconds))) {
-        return false;
+      if (delay <= rest) return true;
+      const auto left = std::chrono::milliseconds((delay - rest) * 1000 / rate + 1);
+      const Clock::time_point now = Clock::now();
+      if (deadline == Clock::time_point{}) {
+        deadline = now + left + std::chrono::milliseconds(kDrainSlackMilliseconds);
       }
+      if (now >= deadline) return true;
+      // The device has room all along now, so its descriptors would not wait: sleep instead.
+      const long wait = std::min(Milliseconds(left), Milliseconds(deadline - now));
+      if (!sleepFor(std::clamp(wait, 1L, kLongestSleepMilliseconds))) return false;
     }
   }
 
@@ -97,19 +141,26 @@ class AlsaDevice final : public AudioDevice {
   }
 
   // Waits until the device may take more or reports an error (true), or the writer is asked to
-  // stop (false). What the descriptors say is translated by the device (a plugin's descriptor
-  // may stay readable until then, which would make the wait return at once, again and again).
+  // stop or the device has taken nothing for kStallMilliseconds (false). What the descriptors
+  // say is translated by the device (a plugin's descriptor may stay readable until then, which
+  // would make the wait return at once, again and again).
   bool waitForRoom() {
     const int count = snd_pcm_poll_descriptors_count(pcm_);
     if (count <= 0) return sleepFor(kLongestSleepMilliseconds);
     std::vector<pollfd> fds(static_cast<std::size_t>(count) + 1);
     fds[0] = {wake_, POLLIN, 0};
     snd_pcm_poll_descriptors(pcm_, fds.data() + 1, static_cast<unsigned>(count));
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kStallMilliseconds);
     for (;;) {
-      if (poll(fds.data(), static_cast<nfds_t>(fds.size()), -1) < 0) {
+      const long left = Milliseconds(deadline - std::chrono::steady_clock::now());
+      if (left <= 0) return false;  // stalled
+      const int ready = poll(fds.data(), static_cast<nfds_t>(fds.size()), static_cast<int>(left));
+      if (ready < 0) {
         if (errno == EINTR) continue;
         return false;
       }
+      if (ready == 0) return false;  // stalled
       if (fds[0].revents & POLLIN) return false;
       unsigned short revents = 0;
       if (snd_pcm_poll_descriptors_revents(pcm_, fds.data() + 1, static_cast<unsigned>(count),
@@ -117,6 +168,9 @@ class AlsaDevice final : public AudioDevice {
         return true;  // the next write tells what is wrong
       }
       if (revents & (POLLOUT | POLLERR | POLLHUP | POLLNVAL)) return true;
+      // Woken for nothing the device counts: a short pause keeps a descriptor that stays
+      // readable from turning the wait into a spin.
+      if (!sleepFor(1)) return false;
     }
   }
 

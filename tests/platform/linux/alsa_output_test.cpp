@@ -5,6 +5,7 @@
 
 #include <alsa/asoundlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -69,6 +70,18 @@ bool WaitFor(std::chrono::milliseconds limit, Condition condition) {
     std::this_thread::sleep_for(10ms);
   }
   return true;
+}
+
+// What the device took is the sound, then no more than a tenth of a second of silence: the end of
+// a pass is padded so that a sound server plays the last samples out.
+bool IsFollowedBySilence(const std::vector<std::int16_t>& captured,
+                         const std::vector<std::int16_t>& sound) {
+  if (captured.size() < sound.size() || !std::equal(sound.begin(), sound.end(), captured.begin())) {
+    return false;
+  }
+  return captured.size() - sound.size() <= 48000 * 2 / 10 &&
+         std::all_of(captured.begin() + static_cast<std::ptrdiff_t>(sound.size()), captured.end(),
+                     [](std::int16_t sample) { return sample == 0; });
 }
 
 // How long StopPlayback blocks its caller.
@@ -159,7 +172,8 @@ class AlsaOutputTest : public QObject {
     QFETCH(QString, capture);
     const std::string path = Fixture(file.toUtf8().constData());
     const auto expected = Pcm(path);
-    QVERIFY(playCaptured(path, capture.toStdString(), expected.size()) == expected);
+    QVERIFY(IsFollowedBySilence(playCaptured(path, capture.toStdString(), expected.size()),
+                                expected));
   }
 
   void aLongPathWithChineseNamesAndSpacesPlays_data() {
@@ -175,7 +189,8 @@ class AlsaOutputTest : public QObject {
     fs::create_directories(fs::path(path).parent_path());
     fs::copy_file(Fixture("mpeg1_l3_44k_stereo.mp3"), path);
     const auto expected = Pcm(Fixture("mpeg1_l3_44k_stereo.mp3"));
-    QVERIFY(playCaptured(path, "out_44100_2_16.raw", expected.size()) == expected);
+    QVERIFY(IsFollowedBySilence(playCaptured(path, "out_44100_2_16.raw", expected.size()),
+                                expected));
     fs::remove_all(deep);
   }
 
