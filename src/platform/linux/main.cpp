@@ -1,5 +1,7 @@
 // 自动关机: shuts the computer down, restarts it, logs off, suspends or rings an alarm at a time
 // of day that the user sets. Reads no command line, no configuration and no saved state.
+// The Linux program: the one place that chooses what the core runs on here, Qt's windows, power
+// over D-Bus, sound through ALSA, the local clock and POSIX files.
 #include <cstdio>
 
 #include "app/main_window.h"
