@@ -21,3 +21,6 @@ autoshutdown_gtest(stop_callback_test wine/stop_callback_test.cpp)
 autoshutdown_gtest(win32_power_test platform/win32/win32_power_test.cpp autoshutdown_win32
                    autoshutdown_core)
 include(cmake/WineSound.cmake)
+autoshutdown_gtest(tray_icon_host_test platform/win32/tray_icon_host_test.cpp autoshutdown_win32)
+autoshutdown_gtest(popup_menu_test platform/win32/popup_menu_test.cpp autoshutdown_win32
+                   autoshutdown_core)
