@@ -24,3 +24,5 @@ include(cmake/WineSound.cmake)
 autoshutdown_gtest(tray_icon_host_test platform/win32/tray_icon_host_test.cpp autoshutdown_win32)
 autoshutdown_gtest(popup_menu_test platform/win32/popup_menu_test.cpp autoshutdown_win32
                    autoshutdown_core)
+autoshutdown_gtest(open_file_dialog_test platform/win32/open_file_dialog_test.cpp autoshutdown_win32
+                   autoshutdown_core)
