@@ -26,3 +26,6 @@ autoshutdown_gtest(popup_menu_test platform/win32/popup_menu_test.cpp autoshutdo
                    autoshutdown_core)
 autoshutdown_gtest(open_file_dialog_test platform/win32/open_file_dialog_test.cpp autoshutdown_win32
                    autoshutdown_core)
+autoshutdown_gtest(tray_live_test platform/win32/tray_live_test.cpp autoshutdown_win32)
+# They move the session's one mouse pointer: never two at once.
+set_tests_properties(popup_menu_test tray_live_test PROPERTIES RESOURCE_LOCK wine_pointer)
