@@ -29,3 +29,5 @@ autoshutdown_gtest(open_file_dialog_test platform/win32/open_file_dialog_test.cp
 autoshutdown_gtest(tray_live_test platform/win32/tray_live_test.cpp autoshutdown_win32)
 # They move the session's one mouse pointer: never two at once.
 set_tests_properties(popup_menu_test tray_live_test PROPERTIES RESOURCE_LOCK wine_pointer)
+autoshutdown_gtest(windows_resources_test resources/windows_resources_test.cpp version)
+autoshutdown_windows_resources(windows_resources_test)
