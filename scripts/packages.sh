@@ -38,6 +38,9 @@ BENCH_PACKAGES="python3-xlib"
 # compiler and ALSA headers for the paced test device that Wine's sound driver plays into.
 WINDOWS_BUILD_PACKAGES="cmake make pkg-config g++-mingw-w64-x86-64-posix dpkg-dev googletest"
 WINDOWS_TEST_PACKAGES="wine wine64 xvfb fonts-arphic-uming gcc libasound2-dev"
+# To make the Windows downloads (scripts/package-windows): NSIS for the installer, Python for the
+# zip (its names flagged as UTF-8).
+WINDOWS_PACKAGE_PACKAGES="nsis python3"
 
 # debian_mirror SUITE: the URI this machine's apt fetches that Debian suite from.
 debian_mirror() {
