@@ -31,3 +31,9 @@ autoshutdown_gtest(tray_live_test platform/win32/tray_live_test.cpp autoshutdown
 set_tests_properties(popup_menu_test tray_live_test PROPERTIES RESOURCE_LOCK wine_pointer)
 autoshutdown_gtest(windows_resources_test resources/windows_resources_test.cpp version)
 autoshutdown_windows_resources(windows_resources_test)
+# The same on an XEmbed notification area (trayer), clicked through the X server.
+add_test(NAME tray_xembed_test
+         COMMAND "${PROJECT_SOURCE_DIR}/tests/wine/with_trayer.sh" "${AUTOSHUTDOWN_WINE_SESSION}"
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:tray_live_test>)
+set_tests_properties(tray_xembed_test PROPERTIES TIMEOUT 60 FIXTURES_REQUIRED wine_session
+                     RESOURCE_LOCK wine_pointer ENVIRONMENT AUTOSHUTDOWN_TRAY=xembed)

@@ -1,11 +1,16 @@
-// The tray icon on Wine's own notification area, clicked with the mouse as a user would: the
-// events in order, the popup from a right-click, the chosen item's handler after it closed
-// removing the icon from inside a tray event, the icon back on a new task bar, the tip as shown.
+// The tray icon in a real notification area, clicked with the mouse as a user would: the events in
+// order, the popup from a right-click, the chosen item's handler after it closed removing the icon
+// from inside a tray event, the icon back on a new task bar, the tip as shown.
+//
+// Two areas: Wine's own (the "Wine System Tray" window), clicked through SendInput; and, with
+// AUTOSHUTDOWN_TRAY=xembed (tests/wine/with_trayer.sh), an XEmbed area on the X server (trayer),
+// where Wine docks the icon as an X window of its own, clicked by xdotool on that X server.
 #include <windows.h>
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,9 +37,9 @@ void Pump() {
   }
 }
 
-// Pumps messages until `done` holds, for at most five seconds.
-bool PumpUntil(const std::function<bool()>& done) {
-  const ULONGLONG deadline = GetTickCount64() + 5000;
+// Pumps messages until `done` holds, for at most `limit` milliseconds.
+bool PumpUntil(const std::function<bool()>& done, ULONGLONG limit = 5000) {
+  const ULONGLONG deadline = GetTickCount64() + limit;
   while (!done()) {
     if (GetTickCount64() > deadline) return false;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
@@ -48,14 +53,30 @@ bool PumpUntil(const std::function<bool()>& done) {
 // manager.)
 HWND anchorIcon = nullptr;
 
-// The icon's window in Wine's notification area (the shell's process), when it shows one.
+bool XEmbed() {
+  const char* tray = std::getenv("AUTOSHUTDOWN_TRAY");
+  return tray && std::string(tray) == "xembed";
+}
+
+BOOL CALLBACK FindIcon(HWND icon, LPARAM found) {
+  wchar_t name[32] = {};
+  GetClassNameW(icon, name, 32);
+  if (lstrcmpW(name, L"__winex11_tray_icon") != 0) return TRUE;
+  if (icon == anchorIcon || !IsWindowVisible(icon)) return TRUE;
+  // Docked in trayer's area (at the bottom) once it has moved from where Wine made it.
+  RECT place;
+  GetWindowRect(icon, &place);
+  if (XEmbed() && place.top == 0) return TRUE;
+  *reinterpret_cast<HWND*>(found) = icon;
+  return FALSE;
+}
+
+// The icon's window (the shell's process), when it shows one: in Wine's own area, or docked in
+// the XEmbed area under a window of Wine's own for the X server's parent.
 HWND IconWindow() {
-  HWND area = FindWindowW(L"__winex11_standalone_tray", nullptr);
-  for (HWND icon = area ? FindWindowExW(area, nullptr, L"__winex11_tray_icon", nullptr) : nullptr;
-       icon; icon = FindWindowExW(area, icon, L"__winex11_tray_icon", nullptr)) {
-    if (icon != anchorIcon) return icon;
-  }
-  return nullptr;
+  HWND found = nullptr;
+  EnumChildWindows(GetDesktopWindow(), &FindIcon, reinterpret_cast<LPARAM>(&found));
+  return found;
 }
 
 class AnchorIcon : public testing::Environment {
@@ -87,6 +108,18 @@ class AnchorIcon : public testing::Environment {
 };
 const testing::Environment* const kAnchor = testing::AddGlobalTestEnvironment(new AnchorIcon);
 
+// Runs xdotool on the X server Wine draws on (Wine starts a program of this machine as it is).
+void Xdotool(const std::wstring& arguments) {
+  std::wstring command = L"/usr/bin/xdotool " + arguments;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &startup, &started));
+  CloseHandle(started.hThread);
+  CloseHandle(started.hProcess);
+}
+
 void Mouse(std::initializer_list<DWORD> buttons) {
   std::vector<INPUT> inputs;
   for (DWORD button : buttons) {
@@ -98,10 +131,37 @@ void Mouse(std::initializer_list<DWORD> buttons) {
   SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
-void PointAt(HWND window) {
+POINT Centre(HWND window) {
   RECT place;
   GetWindowRect(window, &place);
-  SetCursorPos((place.left + place.right) / 2, (place.top + place.bottom) / 2);
+  return {(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+}
+
+void PointAt(HWND window) {
+  const POINT centre = Centre(window);
+  if (XEmbed()) {
+    // From elsewhere, and on within the icon: motion over it, wherever the pointer was.
+    const std::wstring x = std::to_wstring(centre.x), y = std::to_wstring(centre.y);
+    Xdotool(L"mousemove 0 0 mousemove " + x + L" " + y + L" mousemove_relative 1 1");
+  } else {
+    SetCursorPos(centre.x, centre.y);  // Wine moves the mouse there
+  }
+}
+
+// Clicks the icon with a button (1 left, 3 right), `count` times in a row.
+void ClickIcon(HWND icon, int button, int count) {
+  const POINT centre = Centre(icon);
+  if (XEmbed()) {
+    Xdotool(L"mousemove " + std::to_wstring(centre.x) + L" " + std::to_wstring(centre.y) +
+            L" click --repeat " + std::to_wstring(count) + L" --delay 60 " +
+            std::to_wstring(button));
+    return;
+  }
+  SetCursorPos(centre.x, centre.y);
+  for (int i = 0; i < count; ++i) {
+    if (button == 1) Mouse({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+    if (button == 3) Mouse({MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP});
+  }
 }
 
 // The text of the tooltip the shell shows now, read from the shell's own memory.
@@ -228,8 +288,7 @@ class LiveTray : public testing::Test {
 TEST_F(LiveTray, ClicksGiveTheEventsAndTheMenusChoiceComesAfterItClosed) {
   state.host->set(NewIcon(), kTip);
   ASSERT_TRUE(PumpUntil([] { return IconWindow() != nullptr; })) << "no icon in the tray";
-  PointAt(IconWindow());
-  Mouse({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+  ClickIcon(IconWindow(), 1, 2);
   const std::vector<TrayEvent> doubleClick = {TrayEvent::Click, TrayEvent::DoubleClick,
                                               TrayEvent::Click};
   ASSERT_TRUE(PumpUntil([&] { return state.events.size() >= 3; }));
@@ -248,7 +307,7 @@ TEST_F(LiveTray, ClicksGiveTheEventsAndTheMenusChoiceComesAfterItClosed) {
       PostMessageW(menuWindow, WM_KEYUP, key, 0xC0000001);
     }
   };
-  Mouse({MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP});
+  ClickIcon(IconWindow(), 3, 1);
   ASSERT_TRUE(PumpUntil([&] { return !state.chosen.empty(); })) << "nothing chosen";
   EXPECT_EQ(state.events.back(), TrayEvent::Context);
   EXPECT_EQ(shownItems, (std::vector<std::wstring>{L"隐藏", L"-", L"退出", L"-"}));
@@ -276,13 +335,18 @@ TEST_F(LiveTray, ANewTaskBarGetsTheIconBack) {
 TEST_F(LiveTray, TheTipAsTheShellShowsIt) {
   state.host->set(NewIcon(), kTip + "，以及这里之后的被截掉的文字");
   ASSERT_TRUE(PumpUntil([] { return IconWindow() != nullptr; }));
-  PointAt(IconWindow());
-  Mouse({});  // a move of the mouse over the icon brings its tip up
+  // The mouse resting on the icon brings its tip up. An icon just docked in an XEmbed area may
+  // not be on the X server yet when the pointer first comes: it comes again.
   HWND tooltip = nullptr;
-  ASSERT_TRUE(PumpUntil([&] {
+  const auto tipShown = [&] {
     EnumWindows(&FindVisibleTooltip, reinterpret_cast<LPARAM>(&tooltip));
     return tooltip != nullptr;
-  })) << "no tip shown";
+  };
+  for (int attempt = 0; attempt < 3 && !tooltip; ++attempt) {
+    PointAt(IconWindow());
+    PumpUntil(tipShown, 2000);
+  }
+  ASSERT_TRUE(tooltip) << "no tip shown";
   EXPECT_EQ(ShownTip(tooltip),
             L" 定时关机程序\r\n作者：自动关机开发组\r\n欢迎反馈意见和建议，以及");
 }
