@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/icon_image.h"
+
 namespace {
 
 // An icon group's directory as stored in the resource.
@@ -88,6 +90,23 @@ TEST(WindowsResources, EachSizeLoadsAsTheDesign) {
     SelectObject(dc, old);
     DeleteObject(canvas);
     DeleteDC(dc);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    DestroyIcon(icon);
+  }
+}
+
+// What the program's window and tray icon are given: the group's image nearest the size asked.
+TEST(WindowsResources, TheProgramIconAtAnySize) {
+  for (int size : {16, 20, 24, 40}) {
+    SCOPED_TRACE(size);
+    HICON icon = platform::win32::ProgramIcon(size);
+    ASSERT_TRUE(icon);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(icon, &info));
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+    EXPECT_EQ(bitmap.bmWidth, size);
     DeleteObject(info.hbmColor);
     DeleteObject(info.hbmMask);
     DestroyIcon(icon);

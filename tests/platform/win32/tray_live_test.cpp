@@ -16,10 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/icon_image.h"
 #include "platform/win32/popup_menu.h"
 #include "platform/win32/tray_icon_host.h"
 #include "platform/win32/win32_code_page.h"
 #include "platform/window_menu.h"
+#include "resources/resources.h"
 
 namespace {
 
@@ -280,7 +282,10 @@ class LiveTray : public testing::Test {
     PumpUntil([] { return !IconWindow(); });
   }
 
-  static HICON NewIcon() { return CopyIcon(LoadIconW(nullptr, MAKEINTRESOURCEW(32512))); }
+  HICON NewIcon() const {
+    return platform::win32::IconFromPng(resources::ProgramIcon(),
+                                        platform::win32::SmallIconSize(state.window));
+  }
 
   Owner state;
 };
