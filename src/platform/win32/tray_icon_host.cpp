@@ -1,7 +1,7 @@
 #include "platform/win32/tray_icon_host.h"
 
-#include <algorithm>
 #include <cwchar>
+#include <iterator>
 
 #include "platform/win32/wide_text.h"
 
