@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/linux/posix_files.h"
 #include "services/mp3_stream.h"
 
 namespace fs = std::filesystem;
@@ -23,6 +24,8 @@ using Clock = std::chrono::steady_clock;
 using services::Mp3Stream;
 
 namespace {
+
+const platform::os::PosixFiles kFiles;
 
 double Milliseconds(Clock::duration span) {
   return std::chrono::duration<double, std::milli>(span).count();
@@ -37,7 +40,7 @@ double CpuSeconds() {
 
 // Decodes the whole file; the status it ends with.
 Mp3Stream::Status DecodeAll(const std::string& path, std::size_t* samplesOut = nullptr) {
-  const auto stream = Mp3Stream::open(path);
+  const auto stream = Mp3Stream::open(kFiles, path);
   if (!stream) {
     std::fprintf(stderr, "cannot open %s\n", path.c_str());
     std::exit(2);
@@ -135,7 +138,7 @@ int main(int argc, char** argv) {
   std::mt19937 generator(7);
   const int stopRuns = std::max(10, runs / 4);
   for (int i = 0; i < stopRuns; ++i) {
-    const auto stream = Mp3Stream::open(endless.string());
+    const auto stream = Mp3Stream::open(kFiles, endless.string());
     std::stop_source stop;
     Clock::time_point stopped;
     std::jthread searcher([&] {

@@ -16,12 +16,15 @@
 #include <vector>
 
 #include "platform/linux/alsa_output.h"
+#include "platform/linux/posix_files.h"
 #include "services/player.h"
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+const platform::os::PosixFiles kFiles;
 
 void Report(const char* what, std::vector<double> ms) {
   std::sort(ms.begin(), ms.end());
@@ -55,7 +58,7 @@ int main(int argc, char** argv) {
   setenv("PACED_PCM_LOG", log.c_str(), 1);
 
   platform::os::AlsaOutput output;
-  services::PlayerSlot slot(output);
+  services::PlayerSlot slot(output, kFiles);
 
   // The alarm's way: a new PlayMp3 while the previous one plays.
   std::vector<double> blocked;

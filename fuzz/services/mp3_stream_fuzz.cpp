@@ -12,6 +12,7 @@
 #include "services/mp3_stream.h"
 #include "services/player.h"
 #include "support/recording_audio.h"
+#include "support/system.h"
 
 namespace fuzzing {
 namespace {
@@ -46,7 +47,7 @@ std::string AsFile(Bytes input) {
 }
 
 std::vector<Piece> Decode(const std::string& path) {
-  const std::unique_ptr<Mp3Stream> stream = Mp3Stream::open(path);
+  const std::unique_ptr<Mp3Stream> stream = Mp3Stream::open(testing_support::SystemFiles(), path);
   if (!stream) Fail("a regular file did not open");
   std::vector<Piece> pieces;
   for (;;) {
@@ -84,7 +85,7 @@ std::vector<RecordingAudio::Device> Devices(const std::vector<Piece>& pieces) {
 void CheckPlayer(const std::string& path, const std::vector<Piece>& pieces) {
   const std::vector<RecordingAudio::Device> expected = Devices(pieces);
   RecordingAudio audio;
-  services::PlayerSlot slot(audio);
+  services::PlayerSlot slot(audio, testing_support::SystemFiles());
   services::PlayMp3(slot, 1, {path});
   if (!audio.waitForClosed(expected.size(), 60s)) Fail("the player did not finish");
   const std::vector<RecordingAudio::Device> devices = audio.devices();

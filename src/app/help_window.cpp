@@ -103,7 +103,7 @@ platform::WindowForm HelpWindowForm() {
   return form;
 }
 
-void OpenHelpWindow(platform::Window& mainWindow, Services& services) {
+void OpenHelpWindow(platform::Window& mainWindow, services::Services& services) {
   if (platform::Window* open = services.windows.find("HelpWindow")) {
     if (!open->destroyPending()) {
       open->bringToFront();

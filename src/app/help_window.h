@@ -1,9 +1,9 @@
 // HelpWindow: a small window of fixed texts about the program, owned by MainWindow.
 #pragma once
 
-#include "app/services.h"
 #include "platform/form.h"
 #include "platform/window.h"
+#include "services/services.h"
 
 namespace app {
 
@@ -11,6 +11,6 @@ platform::WindowForm HelpWindowForm();
 
 // 按钮7 "说明": an open HelpWindow comes to the front; otherwise (after carrying out a pending
 // destruction) a new one opens, owned by MainWindow, which stays usable.
-void OpenHelpWindow(platform::Window& mainWindow, Services& services);
+void OpenHelpWindow(platform::Window& mainWindow, services::Services& services);
 
 }  // namespace app

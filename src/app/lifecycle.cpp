@@ -10,7 +10,7 @@ namespace {
 constexpr int kLookScheme = 3;
 }  // namespace
 
-void OnMainWindowCreated(platform::Window& mainWindow, Services& services) {
+void OnMainWindowCreated(platform::Window& mainWindow, services::Services& services) {
   services::SetControlLook(services.look, kLookScheme);
   AddTrayIcon(mainWindow);
   mainWindow.setMenuItemVisible("关闭闹钟", false);
@@ -18,7 +18,7 @@ void OnMainWindowCreated(platform::Window& mainWindow, Services& services) {
   services::SetPeriod(mainWindow, "时钟1", 10);
 }
 
-void RequestExit(platform::Window& mainWindow, Services& services) {
+void RequestExit(platform::Window& mainWindow, services::Services& services) {
   const int answer = services::ShowMessageBox(services.messageBoxes, "    是否真的要退出？",
                                               services::kStyleYesNo, "提示：");
   if (answer != services::kAnswerYes) return;
@@ -28,7 +28,7 @@ void RequestExit(platform::Window& mainWindow, Services& services) {
   mainWindow.requestDestroy();
 }
 
-void OnMainWindowClosing(platform::Window& mainWindow, Services& services) {
+void OnMainWindowClosing(platform::Window& mainWindow, services::Services& services) {
   services::ShowMessageBox(services.messageBoxes, "感谢使用本程序，欢迎下次继续使用！",
                            services::kStyleInformation, "感谢：");
   services::SetPeriod(mainWindow, "时钟1", 0);

@@ -10,14 +10,14 @@
 
 namespace app {
 
-platform::WindowHandlers MainWindowHandlers(Services& services) {
+platform::WindowHandlers MainWindowHandlers(services::Services& services) {
   using platform::Event;
   using platform::Window;
   platform::WindowHandlers handlers;
   handlers.created = [&services](Window& window) { OnMainWindowCreated(window, services); };
   handlers.closing = [&services](Window& window) { OnMainWindowClosing(window, services); };
   handlers.positionChanged = [](Window& window) { OnPositionChanged(window); };
-  handlers.tray = [](Window& window, int code) { OnTrayEvent(window, code); };
+  handlers.tray = [](Window& window, platform::TrayEvent event) { OnTrayEvent(window, event); };
   auto exit = [&services](Window& window) { RequestExit(window, services); };
   // The immediate power buttons: one request each, nothing else.
   auto power = [&services](int action) {
@@ -66,7 +66,7 @@ platform::WindowHandlers MainWindowHandlers(Services& services) {
   return handlers;
 }
 
-platform::Window* LoadMainWindow(Services& services) {
+platform::Window* LoadMainWindow(services::Services& services) {
   return services.windows.load(MainWindowForm(), MainWindowHandlers(services), nullptr);
 }
 

@@ -2,19 +2,19 @@
 // the handlers of the program.
 #pragma once
 
-#include "app/services.h"
 #include "platform/form.h"
 #include "platform/window.h"
+#include "services/services.h"
 
 namespace app {
 
 platform::WindowForm MainWindowForm();
 
 // The handlers of MainWindow's window events, controls and tray menu items.
-platform::WindowHandlers MainWindowHandlers(Services& services);
+platform::WindowHandlers MainWindowHandlers(services::Services& services);
 
 // Loads MainWindow (created and position-changed events delivered, not shown yet); nullptr when
 // it cannot be made.
-platform::Window* LoadMainWindow(Services& services);
+platform::Window* LoadMainWindow(services::Services& services);
 
 }  // namespace app

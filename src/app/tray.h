@@ -14,9 +14,9 @@ extern const std::string_view kTrayTip;
 void AddTrayIcon(platform::Window& mainWindow);
 void RemoveTrayIcon(platform::Window& mainWindow);
 
-// Tray events: 2 (double-click) shows the window at normal size; 3 (context) pops up TrayMenu;
-// anything else does nothing.
-void OnTrayEvent(platform::Window& mainWindow, int code);
+// A double-click shows the window at normal size; the context event pops up TrayMenu; a click
+// does nothing.
+void OnTrayEvent(platform::Window& mainWindow, platform::TrayEvent event);
 // A right press on 图片框1: TrayMenu at the cursor.
 void OnPictureRightPress(platform::Window& mainWindow);
 // "_" (按钮6) and the menu items "隐藏" and "显示".

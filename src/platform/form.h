@@ -125,12 +125,20 @@ struct MenuItemForm {
   std::vector<Event> events{};
 };
 
+// Where a window stands: the position a window stores and acts on when it is visible.
+enum class WindowPosition {
+  Normal,
+  Centred,  // restored and centred on the screen; never read back
+  Minimised,
+  Maximised,
+};
+
 struct WindowForm {
   std::string name{};
   std::string caption{};
   int width = 0, height = 0;
   bool centred = true;
-  int position = 0;  // the stored position at load: 0 normal, 1 centred, 2 minimised, 3 maximised
+  WindowPosition position = WindowPosition::Normal;  // the stored position at load
   bool frame = false;
   bool minimisable = false;
   bool maximisable = false;

@@ -19,7 +19,6 @@ struct MessageBoxRequest {
   MessageButtons buttons = MessageButtons::Ok;
   MessageIcon icon = MessageIcon::None;
   MessageModality modality = MessageModality::Application;
-  int style = 0;  // the style number the buttons, icon and modality were read from
 };
 
 enum class MessageAnswer { Ok, Cancel, Abort, Retry, Ignore, Yes, No, None };

@@ -43,7 +43,7 @@ void OnLoadButton(platform::Window& mainWindow) {
   mainWindow.setText("编辑框1", mainWindow.fileName("通用对话框1"));
 }
 
-void OnChimeBox(platform::Window& mainWindow, app::Services& services, std::string_view box) {
+void OnChimeBox(platform::Window& mainWindow, services::Services& services, std::string_view box) {
   if (!mainWindow.ticked(box)) return;  // unticked: the chimes go on
   if (!mainWindow.text("编辑框1").empty()) {
     services::SetPeriod(mainWindow, "时钟3", kChimePeriod);
@@ -55,7 +55,7 @@ void OnChimeBox(platform::Window& mainWindow, app::Services& services, std::stri
   mainWindow.setTicked(box, false);
 }
 
-void OnChimeTick(platform::Window& mainWindow, app::Services& services) {
+void OnChimeTick(platform::Window& mainWindow, services::Services& services) {
   const std::string now = mainWindow.text("编辑框3");
   if (Among(now, FullHourChimes())) {
     services::PlayMp3(services.player, kEndless, {mainWindow.text("编辑框1")});

@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
-#include "app/services.h"
 #include "platform/window.h"
+#include "services/services.h"
 
 namespace schedule {
 
@@ -18,10 +18,10 @@ void OnLoadButton(platform::Window& mainWindow);
 
 // A click on 选择框1 or 选择框2: one that ticks the box starts the chime watch, if a ringtone
 // is loaded; without one it says so and unticks the box. A click that unticks changes nothing.
-void OnChimeBox(platform::Window& mainWindow, app::Services& services, std::string_view box);
+void OnChimeBox(platform::Window& mainWindow, services::Services& services, std::string_view box);
 
 // Each tick of 时钟3: at a full or a half hour the ringtone plays, endlessly, whichever boxes
 // are ticked.
-void OnChimeTick(platform::Window& mainWindow, app::Services& services);
+void OnChimeTick(platform::Window& mainWindow, services::Services& services);
 
 }  // namespace schedule

@@ -4,7 +4,7 @@
 
 namespace schedule {
 
-void ClockTick(platform::Window& mainWindow, const platform::Clock& clock) {
+void ClockTick(platform::Controls& mainWindow, const platform::Clock& clock) {
   const platform::LocalDateTime now = clock.now();
   mainWindow.setCaption("标签7", Concat({"北京时间：", DateTimeText(now)}));
   mainWindow.setText("编辑框3", TimeOfDayText(now.hour, now.minute, now.second));

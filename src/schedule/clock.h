@@ -9,6 +9,6 @@ namespace schedule {
 
 // One reading of the clock, then the caption of 标签7 ("北京时间：" and the DateTimeText), then the
 // text of 编辑框3 (the TimeOfDayText), both from that reading.
-void ClockTick(platform::Window& mainWindow, const platform::Clock& clock);
+void ClockTick(platform::Controls& mainWindow, const platform::Clock& clock);
 
 }  // namespace schedule

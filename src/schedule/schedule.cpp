@@ -26,18 +26,18 @@ constexpr std::array<std::string_view, 10> kInputs = {"编辑框4", "编辑框5"
 constexpr std::array<std::string_view, 5> kPowerRadios = {"单选框1", "单选框2", "单选框3",
                                                           "单选框4", "单选框5"};
 
-void SetInputsDisabled(platform::Window& mainWindow, bool disabled) {
+void SetInputsDisabled(platform::Controls& mainWindow, bool disabled) {
   for (std::string_view input : kInputs)
     mainWindow.setDisabled(input, disabled);
 }
 
 // "【" + the armed time + "】进行【" + the action + "】操作！" between the message's opening words.
-std::string AboutTheSchedule(platform::Window& mainWindow, std::string_view opening) {
+std::string AboutTheSchedule(const platform::Controls& mainWindow, std::string_view opening) {
   return Concat(
       {opening, mainWindow.text("编辑框7"), "】进行【", mainWindow.caption("标签4"), "】操作！"});
 }
 
-void Arm(platform::Window& mainWindow, app::Services& services) {
+void Arm(platform::Window& mainWindow, services::Services& services) {
   PadTimeBox(mainWindow, "编辑框6");
   PadTimeBox(mainWindow, "编辑框5");
   PadTimeBox(mainWindow, "编辑框4");
@@ -58,7 +58,7 @@ void Arm(platform::Window& mainWindow, app::Services& services) {
   SetInputsDisabled(mainWindow, true);
 }
 
-void Cancel(platform::Window& mainWindow, app::Services& services) {
+void Cancel(platform::Window& mainWindow, services::Services& services) {
   const std::string question = Concat(
       {AboutTheSchedule(mainWindow, "您将取消在【"), "\r\n\r\n              是否真的要取消？"});
   if (services::ShowMessageBox(services.messageBoxes, question, services::kStyleYesNo, "提示：") ==
@@ -79,14 +79,14 @@ void Cancel(platform::Window& mainWindow, app::Services& services) {
 
 }  // namespace
 
-void PadTimeBox(platform::Window& mainWindow, std::string_view box) {
+void PadTimeBox(platform::Controls& mainWindow, std::string_view box) {
   const std::string text = mainWindow.text(box);
   if (text.size() == 1 && text[0] >= '0' && text[0] <= '9') {
     mainWindow.setText(box, Concat({"0", text}));
   }
 }
 
-void OnStartButton(platform::Window& mainWindow, app::Services& services) {
+void OnStartButton(platform::Window& mainWindow, services::Services& services) {
   const std::string caption = mainWindow.caption("按钮1");
   if (TextEquals(caption, kIdle)) {
     Arm(mainWindow, services);
@@ -95,11 +95,11 @@ void OnStartButton(platform::Window& mainWindow, app::Services& services) {
   }
 }
 
-void OnActionRadio(platform::Window& mainWindow, std::string_view radio) {
+void OnActionRadio(platform::Controls& mainWindow, std::string_view radio) {
   mainWindow.setCaption("标签4", mainWindow.caption(radio));
 }
 
-void ScheduleReset(platform::Window& mainWindow, app::Services& services) {
+void ScheduleReset(platform::Window& mainWindow, services::Services& services) {
   mainWindow.setText("编辑框7", "");
   services::SetPeriod(mainWindow, "时钟2", 0);
   mainWindow.setCaption("按钮1", kIdle);
@@ -108,7 +108,7 @@ void ScheduleReset(platform::Window& mainWindow, app::Services& services) {
   services::StopPlayback(services.player);
 }
 
-void OnScheduleTick(platform::Window& mainWindow, app::Services& services) {
+void OnScheduleTick(platform::Window& mainWindow, services::Services& services) {
   if (!TextEquals(mainWindow.text("编辑框3"), mainWindow.text("编辑框7"))) return;
   for (std::size_t i = 0; i < kPowerRadios.size(); ++i) {
     if (mainWindow.ticked(kPowerRadios[i])) {

@@ -70,7 +70,6 @@ platform::MessageBoxRequest MakeMessageBoxRequest(std::string_view text, int sty
   request.icon = IconOf(style);
   request.modality = (style & kStyleSystemModal) != 0 ? platform::MessageModality::System
                                                       : platform::MessageModality::Application;
-  request.style = style;
   return request;
 }
 

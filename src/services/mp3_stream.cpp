@@ -1,12 +1,9 @@
 #include "services/mp3_stream.h"
 
-#include <fcntl.h>
 #include <mpg123.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -19,9 +16,9 @@ constexpr int kNoVersion = -1;  // a frame header with the reserved version ID
 
 // Whether the 4-byte frame header at the offset carries the reserved version ID (binary 01),
 // which libmpg123 decodes as MPEG-2.5 although no MPEG audio has it. Unreadable counts as so.
-bool ReservedVersion(int fd, std::int64_t offset) {
+bool ReservedVersion(platform::ReadOnlyFile& file, std::int64_t offset) {
   unsigned char header[4];
-  if (pread(fd, header, sizeof header, static_cast<off_t>(offset)) != sizeof header) return true;
+  if (file.readAt(offset, header) != sizeof header) return true;
   return ((header[1] >> 3) & 3) == 1;
 }
 
@@ -35,14 +32,6 @@ void InitialiseLibrary() {
   std::call_once(once, [] { mpg123_init(); });
 }
 
-ssize_t ReadSome(int fd, void* into, std::size_t count) {
-  ssize_t got = 0;
-  do {
-    got = ::read(fd, into, count);
-  } while (got < 0 && errno == EINTR);
-  return got;
-}
-
 }  // namespace
 
 // The decoder reads the file through a buffer of its own: while it searches for a frame,
@@ -50,10 +39,10 @@ ssize_t ReadSome(int fd, void* into, std::size_t count) {
 // for every byte. Reading fails once stop is requested, so that no search goes on after it.
 struct Mp3Stream::Decoder {
   mpg123_handle* handle = nullptr;
-  int fd = -1;
+  std::unique_ptr<platform::ReadOnlyFile> file;
   std::stop_token stop;  // of the next() under way
   std::vector<unsigned char> buffer = std::vector<unsigned char>(kReadBuffer);
-  off_t start = 0;         // the file offset of buffer[0]; the file's own is start + filled
+  off_t start = 0;         // the file offset of buffer[0]; reading goes on at start + filled
   std::size_t filled = 0;  // bytes in the buffer
   std::size_t next = 0;    // the first of them not yet read
 
@@ -62,7 +51,6 @@ struct Mp3Stream::Decoder {
       mpg123_close(handle);
       mpg123_delete(handle);
     }
-    if (fd >= 0) close(fd);
   }
 
   static mpg123_ssize_t Read(void* self, void* into, std::size_t count) {
@@ -72,12 +60,13 @@ struct Mp3Stream::Decoder {
       decoder.start += static_cast<off_t>(decoder.filled);
       decoder.filled = decoder.next = 0;
       if (count >= decoder.buffer.size()) {  // a large read needs no buffer
-        const ssize_t got = ReadSome(decoder.fd, into, count);
-        if (got > 0) decoder.start += got;
-        return got;
+        const std::int64_t got =
+            decoder.file->readAt(decoder.start, {static_cast<unsigned char*>(into), count});
+        if (got > 0) decoder.start += static_cast<off_t>(got);
+        return static_cast<mpg123_ssize_t>(got);
       }
-      const ssize_t got = ReadSome(decoder.fd, decoder.buffer.data(), decoder.buffer.size());
-      if (got <= 0) return got;
+      const std::int64_t got = decoder.file->readAt(decoder.start, decoder.buffer);
+      if (got <= 0) return static_cast<mpg123_ssize_t>(got);
       decoder.filled = static_cast<std::size_t>(got);
     }
     const std::size_t taken = std::min(count, decoder.filled - decoder.next);
@@ -88,36 +77,32 @@ struct Mp3Stream::Decoder {
 
   static off_t Seek(void* self, off_t offset, int whence) {
     auto& decoder = *static_cast<Decoder*>(self);
-    const off_t here = decoder.start + static_cast<off_t>(decoder.next);
     if (whence == SEEK_CUR) {
-      offset += here;
-      whence = SEEK_SET;
+      offset += decoder.start + static_cast<off_t>(decoder.next);
+    } else if (whence == SEEK_END) {
+      const std::int64_t size = decoder.file->size();
+      if (size < 0) return -1;
+      offset += static_cast<off_t>(size);
+    } else if (whence != SEEK_SET) {
+      return -1;
     }
+    if (offset < 0) return -1;
     // Within the buffer (a step back while searching, or a look at the position): no call.
-    if (whence == SEEK_SET && offset >= decoder.start &&
-        offset <= decoder.start + static_cast<off_t>(decoder.filled)) {
+    if (offset >= decoder.start && offset <= decoder.start + static_cast<off_t>(decoder.filled)) {
       decoder.next = static_cast<std::size_t>(offset - decoder.start);
-      return offset;
-    }
-    const off_t reached = lseek(decoder.fd, offset, whence);
-    if (reached >= 0) {
-      decoder.start = reached;
+    } else {
+      decoder.start = offset;
       decoder.filled = decoder.next = 0;
     }
-    return reached;
+    return offset;
   }
 };
 
-std::unique_ptr<Mp3Stream> Mp3Stream::open(const std::string& path) {
+std::unique_ptr<Mp3Stream> Mp3Stream::open(const platform::Files& files, const std::string& path) {
   InitialiseLibrary();
   auto decoder = std::make_unique<Decoder>();
-  // Only a regular file: a folder cannot be played, and a FIFO or a device could block or never
-  // end (O_NONBLOCK keeps the open itself from waiting for a FIFO's writer).
-  decoder->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (decoder->fd < 0) return nullptr;
-  struct stat status {};
-  if (fstat(decoder->fd, &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
-  fcntl(decoder->fd, F_SETFL, fcntl(decoder->fd, F_GETFL) & ~O_NONBLOCK);
+  decoder->file = files.openForReading(path);
+  if (!decoder->file) return nullptr;
   int error = MPG123_OK;
   decoder->handle = mpg123_new(nullptr, &error);
   if (!decoder->handle) return nullptr;
@@ -162,7 +147,7 @@ bool Mp3Stream::decodeFrame(Frame& frame) {
     frame.version = info.version;
     frame.layer = info.layer;
     frame.position = mpg123_framepos(decoder_->handle);
-    if (ReservedVersion(decoder_->fd, frame.position)) frame.version = kNoVersion;
+    if (ReservedVersion(*decoder_->file, frame.position)) frame.version = kNoVersion;
     frame.size = info.framesize;
     const auto* pcm = reinterpret_cast<const std::int16_t*>(audio);
     frame.samples.assign(pcm, pcm + bytes / sizeof(std::int16_t));

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/audio_output.h"
+#include "platform/files.h"
 
 namespace services {
 
@@ -29,8 +30,8 @@ class Mp3Stream {
     Stopped,   // stop was requested before the next PCM was found
   };
 
-  // Opens the file (the path's bytes are used as they are); nullptr when it cannot be opened.
-  static std::unique_ptr<Mp3Stream> open(const std::string& path);
+  // Opens the file; nullptr when it cannot be opened, or is no regular file.
+  static std::unique_ptr<Mp3Stream> open(const platform::Files& files, const std::string& path);
   ~Mp3Stream();
   Mp3Stream(const Mp3Stream&) = delete;
   Mp3Stream& operator=(const Mp3Stream&) = delete;

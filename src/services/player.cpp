@@ -126,9 +126,11 @@ class HeldTurn {
 // Both stop when the player stops (playerStop), without the player's lock.
 class FilePlayback {
  public:
-  FilePlayback(std::string path, platform::AudioOutput& output, std::shared_ptr<DeviceTurn> turn,
-               std::function<void(FileEnd)> ended, std::stop_token playerStop)
+  FilePlayback(std::string path, const platform::Files& files, platform::AudioOutput& output,
+               std::shared_ptr<DeviceTurn> turn, std::function<void(FileEnd)> ended,
+               std::stop_token playerStop)
       : path_(std::move(path)),
+        files_(files),
         output_(output),
         turn_(std::move(turn)),
         ended_(std::move(ended)),
@@ -145,7 +147,7 @@ class FilePlayback {
 
  private:
   void decode(std::stop_token stop) {
-    const std::unique_ptr<Mp3Stream> stream = Mp3Stream::open(path_);
+    const std::unique_ptr<Mp3Stream> stream = Mp3Stream::open(files_, path_);
     if (!stream) return;  // the file cannot be opened: no event follows
     while (!stop.stop_requested()) {
       Chunk chunk;
@@ -205,6 +207,7 @@ class FilePlayback {
   };
 
   const std::string path_;
+  const platform::Files& files_;
   platform::AudioOutput& output_;
   const std::shared_ptr<DeviceTurn> turn_;
   const std::function<void(FileEnd)> ended_;
@@ -223,9 +226,10 @@ class FilePlayback {
 // destructor.
 class PlayerSlot::Player {
  public:
-  Player(std::vector<std::string> paths, int passes, platform::AudioOutput& output,
-         std::shared_ptr<DeviceTurn> turn)
+  Player(std::vector<std::string> paths, int passes, const platform::Files& files,
+         platform::AudioOutput& output, std::shared_ptr<DeviceTurn> turn)
       : paths_(std::move(paths)),
+        files_(files),
         output_(output),
         turn_(std::move(turn)),
         passes_(passes < 0 ? 0 : passes),
@@ -258,7 +262,7 @@ class PlayerSlot::Player {
     playback_.reset();
     lastStart_ = std::chrono::steady_clock::now();
     playback_ = std::make_unique<FilePlayback>(
-        paths_[current_], output_, turn_, [this](FileEnd end) { report(end); },
+        paths_[current_], files_, output_, turn_, [this](FileEnd end) { report(end); },
         control_.get_stop_token());
   }
 
@@ -297,6 +301,7 @@ class PlayerSlot::Player {
   }
 
   const std::vector<std::string> paths_;
+  const platform::Files& files_;
   platform::AudioOutput& output_;
   const std::shared_ptr<DeviceTurn> turn_;
 
@@ -316,8 +321,11 @@ class PlayerSlot::Player {
   std::jthread control_;  // last: started once everything it uses exists
 };
 
-PlayerSlot::PlayerSlot(platform::AudioOutput& output)
-    : output_(output), turn_(std::make_shared<DeviceTurn>()), reaper_(std::make_unique<Reaper>()) {}
+PlayerSlot::PlayerSlot(platform::AudioOutput& output, const platform::Files& files)
+    : output_(output),
+      files_(files),
+      turn_(std::make_shared<DeviceTurn>()),
+      reaper_(std::make_unique<Reaper>()) {}
 
 // The reaper waits a bounded time for the teardowns under way: one held by a server that does
 // not answer is left to end with the process.
@@ -333,7 +341,8 @@ void PlayerSlot::playMp3(int count, const std::vector<std::string>& paths) {
     if (!path.empty()) list.push_back(path);
   }
   if (list.empty()) return;
-  player_ = std::make_unique<Player>(std::move(list), count < 0 ? 0 : count, output_, turn_);
+  player_ =
+      std::make_unique<Player>(std::move(list), count < 0 ? 0 : count, files_, output_, turn_);
   player_->start();
 }
 

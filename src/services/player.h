@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "platform/audio_output.h"
+#include "platform/files.h"
 #include "services/reaper.h"
 
 namespace services {
@@ -52,7 +53,8 @@ class DeviceTurn;
 
 class PlayerSlot final : public Playback {
  public:
-  explicit PlayerSlot(platform::AudioOutput& output);
+  // Plays through the output the files opened through `files`.
+  PlayerSlot(platform::AudioOutput& output, const platform::Files& files);
   ~PlayerSlot() override;  // what plays stops; waits up to Reaper::kLimit for the teardowns
   PlayerSlot(const PlayerSlot&) = delete;
   PlayerSlot& operator=(const PlayerSlot&) = delete;
@@ -69,6 +71,7 @@ class PlayerSlot final : public Playback {
 
  private:
   platform::AudioOutput& output_;
+  const platform::Files& files_;
   const std::shared_ptr<DeviceTurn> turn_;
   const std::unique_ptr<Reaper> reaper_;  // before player_: outlives it
   std::unique_ptr<Player> player_;

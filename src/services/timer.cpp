@@ -4,14 +4,14 @@
 
 namespace services {
 
-void SetPeriod(platform::Window& window, std::string_view timer, int milliseconds) {
+void SetPeriod(platform::Timers& timers, std::string_view timer, int milliseconds) {
   milliseconds = std::max(milliseconds, 0);
-  if (milliseconds == window.period(timer)) return;
-  window.restartTimer(timer, milliseconds);
+  if (milliseconds == timers.period(timer)) return;
+  timers.restartTimer(timer, milliseconds);
 }
 
-int Period(const platform::Window& window, std::string_view timer) {
-  return window.period(timer);
+int Period(const platform::Timers& timers, std::string_view timer) {
+  return timers.period(timer);
 }
 
 }  // namespace services

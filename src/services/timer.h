@@ -10,8 +10,8 @@ namespace services {
 // A negative value counts as 0. The period the timer already has changes nothing, so a running
 // timer keeps its rhythm. Any other value stops the timer and, when greater than 0, starts it
 // anew with the first tick one period later.
-void SetPeriod(platform::Window& window, std::string_view timer, int milliseconds);
+void SetPeriod(platform::Timers& timers, std::string_view timer, int milliseconds);
 
-int Period(const platform::Window& window, std::string_view timer);
+int Period(const platform::Timers& timers, std::string_view timer);
 
 }  // namespace services

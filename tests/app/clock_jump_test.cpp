@@ -67,8 +67,8 @@ class ClockJumpTest : public QObject {
   testing_support::ScriptedMessageBoxes boxes_;
   DailyPower power_{clock_};
   testing_support::RecordingPlayback player_;
-  app::Services services_{Windows(), boxes_,  clock_,
-                          power_,    player_, testing_support::Platform().controlLook()};
+  services::Services services_{Windows(), boxes_,  clock_,
+                               power_,    player_, testing_support::Platform().controlLook()};
 
  private slots:
   void anArmedScheduleAcrossAStep_data() {

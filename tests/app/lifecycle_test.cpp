@@ -6,11 +6,13 @@
 #include "app/main_window.h"
 #include "platform/qt/qt_window.h"
 #include "services/timer.h"
+#include "support/box_style.h"
 #include "support/fake_clock.h"
 #include "support/qt_test_main.h"
 #include "support/recording_audio.h"
 #include "support/recording_power.h"
 #include "support/scripted_message_boxes.h"
+#include "support/system.h"
 #include "support/text.h"
 
 using platform::MessageAnswer;
@@ -33,9 +35,10 @@ class LifecycleTest : public QObject {
   testing_support::ScriptedMessageBoxes boxes_;
   testing_support::RecordingPower power_;
   testing_support::RecordingAudio audio_;
-  services::PlayerSlot player_{audio_};
-  app::Services services_{testing_support::Platform().windows(),    boxes_, clock_, power_, player_,
-                          testing_support::Platform().controlLook()};
+  services::PlayerSlot player_{audio_, testing_support::SystemFiles()};
+  services::Services services_{
+      testing_support::Platform().windows(),    boxes_, clock_, power_, player_,
+      testing_support::Platform().controlLook()};
   platform::Window* window_ = nullptr;
 
   void clickX() {
@@ -80,7 +83,7 @@ class LifecycleTest : public QObject {
     const auto& question = boxes_.shown[0].request;
     QCOMPARE(Q(question.text), Q(kQuestion));
     QCOMPARE(Q(question.caption), Q("提示："));
-    QCOMPARE(question.style, 0x2004);
+    QVERIFY(testing_support::StyleOf(question) == testing_support::kYesNoQuestion);
     QVERIFY(window_->visible());
     QCOMPARE(window_->period("时钟1"), 10);
     QCOMPARE(window_->period("时钟2"), 10);
@@ -106,7 +109,7 @@ class LifecycleTest : public QObject {
     const auto& thanks = boxes_.shown[1];
     QCOMPARE(Q(thanks.request.text), Q(kThanks));
     QCOMPARE(Q(thanks.request.caption), Q("感谢："));
-    QCOMPARE(thanks.request.style, 0x2040);
+    QVERIFY(testing_support::StyleOf(thanks.request) == testing_support::kInformation);
     QVERIFY(!thanks.mainWindowVisible);
     QCOMPARE(clockPeriodAtThanks, 0);   // stopped by the question's Yes
     QCOMPARE(chimePeriodAtThanks, 10);  // never stopped by the ways out

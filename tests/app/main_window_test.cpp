@@ -22,6 +22,7 @@
 #include "support/recording_audio.h"
 #include "support/recording_power.h"
 #include "support/scripted_message_boxes.h"
+#include "support/system.h"
 #include "support/text.h"
 #include "support/when_open.h"
 
@@ -67,9 +68,10 @@ class MainWindowTest : public QObject {
   testing_support::ScriptedMessageBoxes boxes_;
   testing_support::RecordingPower power_;
   testing_support::RecordingAudio audio_;
-  services::PlayerSlot player_{audio_};
-  app::Services services_{testing_support::Platform().windows(),    boxes_, clock_, power_, player_,
-                          testing_support::Platform().controlLook()};
+  services::PlayerSlot player_{audio_, testing_support::SystemFiles()};
+  services::Services services_{
+      testing_support::Platform().windows(),    boxes_, clock_, power_, player_,
+      testing_support::Platform().controlLook()};
   platform::Window* window_ = nullptr;
 
   QWidget* control(const QString& name) const {

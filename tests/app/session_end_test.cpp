@@ -11,6 +11,7 @@
 #include "support/recording_audio.h"
 #include "support/recording_power.h"
 #include "support/scripted_message_boxes.h"
+#include "support/system.h"
 
 class SessionEndTest : public QObject {
   Q_OBJECT
@@ -19,9 +20,10 @@ class SessionEndTest : public QObject {
   testing_support::ScriptedMessageBoxes boxes_;
   testing_support::RecordingPower power_;
   testing_support::RecordingAudio audio_;
-  services::PlayerSlot player_{audio_};
-  app::Services services_{testing_support::Platform().windows(),    boxes_, clock_, power_, player_,
-                          testing_support::Platform().controlLook()};
+  services::PlayerSlot player_{audio_, testing_support::SystemFiles()};
+  services::Services services_{
+      testing_support::Platform().windows(),    boxes_, clock_, power_, player_,
+      testing_support::Platform().controlLook()};
 
   void endsAtOnceAfter(std::function<void()> ending) {
     platform::Window* window = app::LoadMainWindow(services_);

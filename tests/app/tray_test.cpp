@@ -18,9 +18,12 @@
 #include "support/recording_audio.h"
 #include "support/recording_look.h"
 #include "support/recording_power.h"
+#include "support/system.h"
 #include "support/text.h"
 
 using Log = std::vector<std::string>;
+using platform::TrayEvent;
+using platform::WindowPosition;
 
 class TrayTest : public QObject {
   Q_OBJECT
@@ -32,7 +35,7 @@ class TrayTest : public QObject {
     app::OnHideButton(window);
     QCOMPARE(window.log, (Log{"item 隐藏 hidden", "item 显示 shown", "hide", "position 2"}));
     QVERIFY(!window.visible());
-    QCOMPARE(window.storedPosition(), 2);
+    QCOMPARE(window.storedPosition(), WindowPosition::Minimised);
   }
 
   void hideItemHidesFirst() {
@@ -48,18 +51,17 @@ class TrayTest : public QObject {
     app::OnShowItem(window);
     QCOMPARE(window.log, (Log{"position 0", "show", "item 显示 hidden", "item 隐藏 shown"}));
     QVERIFY(window.visible());
-    QCOMPARE(window.position(), 0);
+    QCOMPARE(window.position(), WindowPosition::Normal);
   }
 
   void trayEvents() {
     testing_support::FakeWindow window(app::MainWindowForm());
-    for (int code : {1, 0, 4, -1})
-      app::OnTrayEvent(window, code);  // a single click and others
+    app::OnTrayEvent(window, TrayEvent::Click);  // before and after a double-click
     QVERIFY(window.log.empty());
-    app::OnTrayEvent(window, 2);  // double-click: shown at normal size, items untouched
+    app::OnTrayEvent(window, TrayEvent::DoubleClick);  // shown at normal size, items untouched
     QCOMPARE(window.log, (Log{"show", "position 0"}));
     window.log.clear();
-    app::OnTrayEvent(window, 3);
+    app::OnTrayEvent(window, TrayEvent::Context);
     app::OnPictureRightPress(window);
     QCOMPARE(window.log, (Log{"popup a", "popup a"}));
   }
@@ -74,17 +76,17 @@ class TrayTest : public QObject {
     app::OnPositionChanged(window);
     QCOMPARE(window.log, (Log{"hide"}));
     // A double-click then brings it back restored; "隐藏" would then only swap the items.
-    app::OnTrayEvent(window, 2);
-    QCOMPARE(window.position(), 0);
+    app::OnTrayEvent(window, TrayEvent::DoubleClick);
+    QCOMPARE(window.position(), WindowPosition::Normal);
     QVERIFY(window.visible());
   }
 
   void firstShowFollowsTheStoredPosition() {
     testing_support::FakeWindow window(app::MainWindowForm());
-    window.setPosition(2);  // invisible: only stored
-    QCOMPARE(window.position(), 0);
+    window.setPosition(WindowPosition::Minimised);  // invisible: only stored
+    QCOMPARE(window.position(), WindowPosition::Normal);
     window.show();
-    QCOMPARE(window.position(), 2);
+    QCOMPARE(window.position(), WindowPosition::Minimised);
   }
 
   void createdHandlerAddsTheIconThenHidesTheItems() {
@@ -92,7 +94,7 @@ class TrayTest : public QObject {
     testing_support::FakeClock clock;
     testing_support::RecordingPower power;
     testing_support::RecordingAudio audio;
-    services::PlayerSlot player(audio);
+    services::PlayerSlot player(audio, testing_support::SystemFiles());
     struct NoBoxes : platform::MessageBoxBackend {
       platform::MessageAnswer show(const platform::MessageBoxRequest&) override {
         return platform::MessageAnswer::Yes;
@@ -109,7 +111,7 @@ class TrayTest : public QObject {
       void destroyNow(platform::Window&) override {}
     } windows;
     testing_support::RecordingLook look;
-    app::Services services{windows, boxes, clock, power, player, look};
+    services::Services services{windows, boxes, clock, power, player, look};
     app::OnMainWindowCreated(window, services);
     QCOMPARE(window.log,
              (Log{"tray added", "item 关闭闹钟 hidden", "item 显示 hidden", "period 时钟1 10"}));
@@ -127,7 +129,8 @@ class TrayTest : public QObject {
 
   void theTipFitsWithoutACut() {
     QVERIFY(Q(app::kTrayTip).startsWith(QString::fromUtf8(" 定时关机程序\r\n")));
-    QCOMPARE(Q(platform::CutToAnsiBytes(app::kTrayTip, 62)), Q(app::kTrayTip));
+    QCOMPARE(Q(platform::CutToAnsiBytes(app::kTrayTip, 62, testing_support::ChineseCodePage())),
+             Q(app::kTrayTip));
     QCOMPARE(Q(app::kTrayTip).count(QStringLiteral("\r\n")), 2);  // two credit lines
   }
 

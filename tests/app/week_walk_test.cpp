@@ -182,8 +182,9 @@ class WeekWalkTest : public QObject {
   WeekTally powerWeek_;
   WeekPlayback player_{alarmWeek_, clock_};
   WeekPower power_{powerWeek_, clock_};
-  app::Services services_{testing_support::Platform().windows(),    boxes_, clock_, power_, player_,
-                          testing_support::Platform().controlLook()};
+  services::Services services_{
+      testing_support::Platform().windows(),    boxes_, clock_, power_, player_,
+      testing_support::Platform().controlLook()};
 
   // Loads MainWindow, loads a ringtone, ticks the chime boxes given and arms the action.
   platform::Window* prepare(const char* radio, std::initializer_list<const char*> chimeBoxes,

@@ -1,39 +1,38 @@
-#include <QTest>
-
+// The cut of a text to a length in the Chinese ANSI code page, through this platform's code page.
 #include "platform/ansi_text.h"
-#include "support/text.h"
 
-class AnsiTextTest : public QObject {
-  Q_OBJECT
- private slots:
-  void cutsAtTheLimitNeverInsideACharacter_data() {
-    QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<int>("limit");
-    QTest::addColumn<QByteArray>("kept");
-    const QByteArray ascii62(62, 'a');
-    const QByteArray chinese31 = QString(31, QChar(0x4E2D)).toUtf8();  // 中 x 31 = 62 bytes
-    QTest::newRow("short") << QByteArray("abc") << 62 << QByteArray("abc");
-    QTest::newRow("exactly 62 ASCII") << ascii62 << 62 << ascii62;
-    QTest::newRow("63 ASCII") << ascii62 + "b" << 62 << ascii62;
-    QTest::newRow("31 Chinese") << chinese31 << 62 << chinese31;
-    QTest::newRow("32 Chinese") << chinese31 + QString(QChar(0x6587)).toUtf8() << 62 << chinese31;
-    QTest::newRow("a split would come: cut before")
-        << QByteArray(61, 'a') + QString::fromUtf8("中文").toUtf8() << 62 << QByteArray(61, 'a');
-    QTest::newRow("not in GBK: one byte, as its ?")
-        << QByteArray(61, 'a') + QString::fromUtf8("\U0001F600").toUtf8() << 62
-        << QByteArray(61, 'a') + QString::fromUtf8("\U0001F600").toUtf8();
-    QTest::newRow("bytes that are not UTF-8 count one each")
-        << QByteArray("\xc4\xd6\xff\xfe") << 3 << QByteArray("\xc4\xd6\xff");
-    QTest::newRow("nothing fits") << QString::fromUtf8("中").toUtf8() << 1 << QByteArray();
-  }
-  void cutsAtTheLimitNeverInsideACharacter() {
-    QFETCH(QByteArray, text);
-    QFETCH(int, limit);
-    QFETCH(QByteArray, kept);
-    const std::string cut = platform::CutToAnsiBytes(text.toStdString(), std::size_t(limit));
-    QCOMPARE(QByteArray::fromStdString(cut), kept);
-  }
-};
+#include <gtest/gtest.h>
 
-QTEST_APPLESS_MAIN(AnsiTextTest)
-#include "ansi_text_test.moc"
+#include <string>
+
+#include "support/system.h"
+
+TEST(AnsiText, CutsAtTheLimitNeverInsideACharacter) {
+  struct Row {
+    const char* name;
+    std::string text;
+    std::size_t limit;
+    std::string kept;
+  };
+  const std::string ascii62(62, 'a');
+  std::string chinese31;  // 中 x 31 = 62 bytes
+  for (int i = 0; i < 31; ++i)
+    chinese31 += "中";
+  const Row rows[] = {
+      {"short", "abc", 62, "abc"},
+      {"exactly 62 ASCII", ascii62, 62, ascii62},
+      {"63 ASCII", ascii62 + "b", 62, ascii62},
+      {"31 Chinese", chinese31, 62, chinese31},
+      {"32 Chinese", chinese31 + "文", 62, chinese31},
+      {"a split would come: cut before", std::string(61, 'a') + "中文", 62, std::string(61, 'a')},
+      {"not in GBK: one byte, as its ?", std::string(61, 'a') + "\U0001F600", 62,
+       std::string(61, 'a') + "\U0001F600"},
+      {"bytes that are not UTF-8 count one each", "\xc4\xd6\xff\xfe", 3, "\xc4\xd6\xff"},
+      {"nothing fits", "中", 1, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(platform::CutToAnsiBytes(row.text, row.limit, testing_support::ChineseCodePage()),
+              row.kept);
+  }
+}

@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "schedule/chimes.h"
 #include "schedule/schedule.h"
+#include "support/box_style.h"
 #include "support/fake_clock.h"
 #include "support/fake_window.h"
 #include "support/recording_look.h"
@@ -45,7 +46,7 @@ class ScheduleTest : public QObject {
   testing_support::RecordingPower power_;
   RecordingPlayback player_;
   testing_support::RecordingLook look_;
-  app::Services services_{windows_, boxes_, clock_, power_, player_, look_};
+  services::Services services_{windows_, boxes_, clock_, power_, player_, look_};
   std::unique_ptr<testing_support::FakeWindow> window_;
 
   testing_support::FakeWindow& w() { return *window_; }
@@ -122,7 +123,7 @@ class ScheduleTest : public QObject {
     const auto& message = boxes_.shown[0].request;
     QCOMPARE(Q(message.text), Q("您设定了在【") + armedText + Q("】进行【重启】操作！"));
     QCOMPARE(Q(message.caption), Q("提示："));
-    QCOMPARE(message.style, 0x2040);
+    QVERIFY(testing_support::StyleOf(message) == testing_support::kInformation);
     QVERIFY(armed());
     QCOMPARE(w().period("时钟2"), 10);
     std::vector<std::string> locked;
@@ -150,7 +151,7 @@ class ScheduleTest : public QObject {
     QCOMPARE(Q(boxes_.shown[0].request.text),
              Q("您选择了闹钟模式，却没有载入铃声，无法使用闹钟功能！"));
     QCOMPARE(Q(boxes_.shown[0].request.caption), Q("警告："));
-    QCOMPARE(boxes_.shown[0].request.style, 0x2040);
+    QVERIFY(testing_support::StyleOf(boxes_.shown[0].request) == testing_support::kInformation);
     QVERIFY(!w().ticked("单选框6"));
     QVERIFY(!armed());
     QCOMPARE(Q(w().text("编辑框6")), QString("00"));  // the padding stays
@@ -174,7 +175,7 @@ class ScheduleTest : public QObject {
     QCOMPARE(
         Q(question.text),
         Q("您将取消在【07时05分00秒】进行【关机】操作！\r\n\r\n              是否真的要取消？"));
-    QCOMPARE(question.style, 0x2004);
+    QVERIFY(testing_support::StyleOf(question) == testing_support::kYesNoQuestion);
     QVERIFY(armed());
     QCOMPARE(w().period("时钟2"), 10);
     QVERIFY(w().disabled("编辑框4"));
@@ -190,7 +191,7 @@ class ScheduleTest : public QObject {
     QCOMPARE(boxes_.shown.size(), std::size_t{3});
     QCOMPARE(Q(boxes_.shown[2].request.text),
              Q("您已经取消了在【07时05分00秒】进行【休眠】操作！"));
-    QCOMPARE(boxes_.shown[2].request.style, 0x2040);
+    QVERIFY(testing_support::StyleOf(boxes_.shown[2].request) == testing_support::kInformation);
     QVERIFY(!armed());
     QCOMPARE(Q(w().text("编辑框7")), QString());
     QCOMPARE(w().period("时钟2"), 0);
@@ -296,7 +297,8 @@ class ScheduleTest : public QObject {
     schedule::OnStartButton(w(), services_);
     boxes_.answers = {MessageAnswer::Yes};
     boxes_.whileOpen = [&](const platform::MessageBoxRequest& request) {
-      if (request.style == 0x2004) tick("07时05分00秒");  // the time comes while the user reads
+      if (testing_support::StyleOf(request) == testing_support::kYesNoQuestion)
+        tick("07时05分00秒");  // the time comes while the user reads
     };
     schedule::OnStartButton(w(), services_);
     QCOMPARE(powerRequests(PowerRequest::Reboot), 1);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "services/mp3_stream.h"
+#include "support/system.h"
 
 namespace fs = std::filesystem;
 
@@ -24,7 +25,7 @@ const fs::path kFolder = AUTOSHUTDOWN_ISO_VECTORS;
 const double kBound = 32768.0 / 2048.0 / std::sqrt(12.0);
 
 std::vector<std::int16_t> Ours(const fs::path& file, bool* noStream = nullptr) {
-  auto stream = services::Mp3Stream::open(file.string());
+  auto stream = services::Mp3Stream::open(testing_support::SystemFiles(), file.string());
   std::vector<std::int16_t> all;
   services::PcmFormat format;
   std::vector<std::int16_t> samples;
@@ -99,7 +100,7 @@ double RmsAgainst(const std::vector<std::int16_t>& ours, const std::vector<std::
 std::vector<std::pair<services::PcmFormat, std::vector<std::int16_t>>> OursInChunks(
     const fs::path& file) {
   std::vector<std::pair<services::PcmFormat, std::vector<std::int16_t>>> chunks;
-  auto stream = services::Mp3Stream::open(file.string());
+  auto stream = services::Mp3Stream::open(testing_support::SystemFiles(), file.string());
   services::PcmFormat format;
   std::vector<std::int16_t> samples;
   while (stream && stream->next(format, samples) == services::Mp3Stream::Status::Pcm) {

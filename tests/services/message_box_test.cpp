@@ -31,7 +31,6 @@ class MessageBoxTest : public QObject {
     RecordingBackend backend;
     backend.answer = MessageAnswer::No;
     QCOMPARE(services::ShowMessageBox(backend, "    是否真的要退出？", 4, "提示："), 6);
-    QCOMPARE(backend.request.style, 0x2004);
     QCOMPARE(backend.request.buttons, platform::MessageButtons::YesNo);
     QCOMPARE(backend.request.icon, platform::MessageIcon::None);
     QCOMPARE(backend.request.modality, platform::MessageModality::Application);
@@ -42,7 +41,6 @@ class MessageBoxTest : public QObject {
   void informationGoesOutTaskModal() {
     RecordingBackend backend;
     QCOMPARE(services::ShowMessageBox(backend, "感谢", 64, "感谢："), 0);
-    QCOMPARE(backend.request.style, 0x2040);
     QCOMPARE(backend.request.buttons, platform::MessageButtons::Ok);
     QCOMPARE(backend.request.icon, platform::MessageIcon::Information);
   }
@@ -50,7 +48,6 @@ class MessageBoxTest : public QObject {
   void systemModalStaysSystemModal() {
     RecordingBackend backend;
     services::ShowMessageBox(backend, "x", 0x1000 | 0x30 | 1, "c");
-    QCOMPARE(backend.request.style, 0x1031);
     QCOMPARE(backend.request.modality, platform::MessageModality::System);
     QCOMPARE(backend.request.icon, platform::MessageIcon::Exclamation);
     QCOMPARE(backend.request.buttons, platform::MessageButtons::OkCancel);

@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "services/mp3_stream.h"
+#include "support/system.h"
+#include "support/watched_files.h"
 
 using services::Mp3Stream;
 using services::PcmFormat;
@@ -33,7 +33,7 @@ struct Decoded {
 
 Decoded DecodeAll(const std::string& path) {
   Decoded decoded;
-  auto stream = Mp3Stream::open(path);
+  auto stream = Mp3Stream::open(testing_support::SystemFiles(), path);
   if (!stream) return decoded;
   decoded.opened = true;
   PcmFormat format;
@@ -47,25 +47,6 @@ Decoded DecodeAll(const std::string& path) {
     decoded.formats.push_back(format);
     decoded.samples.insert(decoded.samples.end(), samples.begin(), samples.end());
   }
-}
-
-// How far into the file the open descriptors of this process that read it have come; -1 when
-// none is open.
-std::int64_t ReadOffset(const std::filesystem::path& file) {
-  namespace fs = std::filesystem;
-  const fs::path target = fs::canonical(file);
-  std::int64_t offset = -1;
-  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
-    std::error_code error;
-    if (fs::read_symlink(entry.path(), error) != target) continue;
-    std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
-    std::string field;
-    std::int64_t position = 0;
-    while (info >> field && field != "pos:") {
-    }
-    if (info >> position) offset = std::max(offset, position);
-  }
-  return offset;
 }
 
 }  // namespace
@@ -216,7 +197,8 @@ class Mp3StreamTest : public QObject {
   void stopEndsDecodingAndSearching() {
     QFETCH(QString, file);
     QFETCH(int, chunksFirst);
-    auto stream = Mp3Stream::open(Fixture(file.toUtf8().constData()));
+    auto stream =
+        Mp3Stream::open(testing_support::SystemFiles(), Fixture(file.toUtf8().constData()));
     QVERIFY(stream);
     PcmFormat format;
     std::vector<std::int16_t> samples;
@@ -242,7 +224,8 @@ class Mp3StreamTest : public QObject {
       QVERIFY(file.open(QIODevice::WriteOnly));
       QVERIFY(file.resize(std::int64_t{1} << 40));  // sparse: a TiB of zeros, more than a day
     }
-    auto stream = Mp3Stream::open(path);
+    const testing_support::WatchedFiles files(testing_support::SystemFiles());
+    auto stream = Mp3Stream::open(files, path);
     QVERIFY(stream);
     std::stop_source stop;
     std::promise<Mp3Stream::Status> ended;
@@ -253,7 +236,7 @@ class Mp3StreamTest : public QObject {
       ended.set_value(stream->next(format, samples, stop.get_token()));
     });
     // Far past the first 64 KiB, where the library would give up on its own.
-    QTRY_VERIFY_WITH_TIMEOUT(ReadOffset(path) > 4 << 20, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(files.furthest() > 4 << 20, 60000);
     stop.request_stop();
     if (status.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
       qFatal("the search goes on after stop");  // the thread cannot be joined: end here
@@ -263,10 +246,11 @@ class Mp3StreamTest : public QObject {
   }
 
   void unreadableFilesDoNotOpen() {
-    QVERIFY(!Mp3Stream::open(Fixture("no-such-file.mp3")));
-    QVERIFY(!Mp3Stream::open(""));
-    QVERIFY(!Mp3Stream::open(AUTOSHUTDOWN_FIXTURES));  // a folder
-    QVERIFY(!Mp3Stream::open("/dev/zero"));            // a device that never ends
+    QVERIFY(!Mp3Stream::open(testing_support::SystemFiles(), Fixture("no-such-file.mp3")));
+    QVERIFY(!Mp3Stream::open(testing_support::SystemFiles(), ""));
+    QVERIFY(!Mp3Stream::open(testing_support::SystemFiles(), AUTOSHUTDOWN_FIXTURES));  // a folder
+    QVERIFY(
+        !Mp3Stream::open(testing_support::SystemFiles(), "/dev/zero"));  // a device that never ends
   }
 };
 

@@ -17,10 +17,11 @@
 
 #include "services/mp3_stream.h"
 #include "services/player.h"
-#include "support/file_opens.h"
 #include "services/reaper.h"
+#include "support/file_opens.h"
 #include "support/process_resources.h"
 #include "support/recording_audio.h"
+#include "support/system.h"
 
 using namespace std::chrono_literals;
 using services::PlayerSlot;
@@ -34,7 +35,7 @@ std::string Fixture(const char* name) {
 }
 
 std::vector<std::int16_t> PcmOfFile(const std::string& path) {
-  auto stream = services::Mp3Stream::open(path);
+  auto stream = services::Mp3Stream::open(testing_support::SystemFiles(), path);
   std::vector<std::int16_t> all;
   services::PcmFormat format;
   std::vector<std::int16_t> samples;
@@ -139,7 +140,7 @@ class PlayerTest : public QObject {
  private slots:
   void countOnePlaysOnceAndStaysInTheSlot() {
     RecordingAudio audio;
-    PlayerSlot slot(audio);
+    PlayerSlot slot(audio, testing_support::SystemFiles());
     const auto pcm = Pcm("mpeg1_l3_44k_stereo.mp3");
     services::PlayMp3(slot, 1, {kStereo});
     QVERIFY(Finishes(slot));
@@ -157,7 +158,7 @@ class PlayerTest : public QObject {
 
   void countNPlaysEachPassOnAFreshDevice() {
     RecordingAudio audio;
-    PlayerSlot slot(audio);
+    PlayerSlot slot(audio, testing_support::SystemFiles());
     const auto pcm = Pcm("mpeg2_l3_22k_mono.mp3");
     services::PlayMp3(slot, 3, {Fixture("mpeg2_l3_22k_mono.mp3")});
     QVERIFY(Finishes(slot));
@@ -173,7 +174,7 @@ class PlayerTest : public QObject {
   void negativeCountsPlayUntilStopped() {
     for (const int count : {-1, -5}) {
       RecordingAudio audio;
-      PlayerSlot slot(audio);
+      PlayerSlot slot(audio, testing_support::SystemFiles());
       services::PlayMp3(slot, count, {Fixture("mpeg25_l3_8k_mono.mp3")});
       QVERIFY(audio.waitFor(5s, [](const Devices& d) { return d.size() >= 5; }));
       services::StopPlayback(slot);
@@ -191,7 +192,7 @@ class PlayerTest : public QObject {
   void countZeroAndEmptyPathsStopAndStartNothing() {
     RecordingAudio audio;
     audio.paced = true;
-    PlayerSlot slot(audio);
+    PlayerSlot slot(audio, testing_support::SystemFiles());
     services::PlayMp3(slot, -1, {Fixture("long_12s_8k_mono.mp3")});
     QVERIFY(audio.waitFor(5s, [](const Devices& d) { return !d.empty(); }));
     services::PlayMp3(slot, 0, {kStereo});
@@ -207,7 +208,7 @@ class PlayerTest : public QObject {
   void aNewCallCutsOffAndStartsFromTheBeginning() {
     RecordingAudio audio;
     audio.paced = true;  // the first file is still playing when the second call comes
-    PlayerSlot slot(audio);
+    PlayerSlot slot(audio, testing_support::SystemFiles());
     const auto pcm = Pcm("long_12s_8k_mono.mp3");
     for (int call = 0; call < 2; ++call) {
       services::PlayMp3(slot, 100, {Fixture("long_12s_8k_mono.mp3")});  // the same file again
@@ -226,7 +227,7 @@ class PlayerTest : public QObject {
   void stopEndsALongSoundAtOnce() {
     RecordingAudio audio;
     audio.paced = true;
-    PlayerSlot slot(audio);
+    PlayerSlot slot(audio, testing_support::SystemFiles());
     services::PlayMp3(slot, 1, {Fixture("long_12s_8k_mono.mp3")});
     // A fifth of a second heard: the writer is in the middle of the sound.
     QVERIFY(audio.waitFor(
@@ -239,7 +240,7 @@ class PlayerTest : public QObject {
 
   void aMissingFileIsSilentAndStaysInTheSlot() {
     RecordingAudio audio;
-    PlayerSlot slot(audio);
+    PlayerSlot slot(audio, testing_support::SystemFiles());
     services::PlayMp3(slot, -1, {Fixture("no-such-file.mp3")});
     std::this_thread::sleep_for(200ms);
     QVERIFY(slot.holdsPlayer());
@@ -250,7 +251,7 @@ class PlayerTest : public QObject {
   void noiseNeverReachesTheOutput() {
     for (const char* file : {"layer1.mp3", "text.mp3", "random.mp3", "empty.mp3"}) {
       RecordingAudio audio;
-      PlayerSlot slot(audio);
+      PlayerSlot slot(audio, testing_support::SystemFiles());
       services::PlayMp3(slot, 2, {Fixture(file)});
       QVERIFY(Finishes(slot));  // both passes, the second after the pause between failures
       QCOMPARE(audio.opens(), 0);
@@ -265,7 +266,7 @@ class PlayerTest : public QObject {
     testing_support::FileOpens opens(file.string());
     QVERIFY(opens.watching());
     RecordingAudio audio;
-    PlayerSlot slot(audio);
+    PlayerSlot slot(audio, testing_support::SystemFiles());
     const double cpuBefore = ProcessCpuSeconds();
     services::PlayMp3(slot, -1, {file.string()});
     QVERIFY(opens.waitFor(5, 10s));  // tried again and again
@@ -292,7 +293,7 @@ class PlayerTest : public QObject {
     QVERIFY(opens.watching());
     RecordingAudio audio;
     audio.noDevice = true;
-    PlayerSlot slot(audio);
+    PlayerSlot slot(audio, testing_support::SystemFiles());
     const auto pcm = Pcm("mpeg25_l3_8k_mono.mp3");
     const auto started = std::chrono::steady_clock::now();
     services::PlayMp3(slot, 3, {file.string()});
@@ -314,7 +315,7 @@ class PlayerTest : public QObject {
   void aDeviceBreakingDownEndsThePass() {
     RecordingAudio audio;
     audio.failAfterSamples = 20000;
-    PlayerSlot slot(audio);
+    PlayerSlot slot(audio, testing_support::SystemFiles());
     services::PlayMp3(slot, 2, {kStereo});
     QVERIFY(audio.waitFor(5s, [](const Devices& d) { return d.size() == 2 && d[1].closed; }));
     for (const auto& device : audio.devices()) {
@@ -325,7 +326,7 @@ class PlayerTest : public QObject {
 
   void theOutputFollowsAChannelChange() {
     RecordingAudio audio;
-    PlayerSlot slot(audio);
+    PlayerSlot slot(audio, testing_support::SystemFiles());
     services::PlayMp3(slot, 1, {Fixture("channels_change.mp3")});
     QVERIFY(audio.waitFor(5s, [](const Devices& d) { return d.size() == 2 && d[1].closed; }));
     const Devices devices = audio.devices();
@@ -337,7 +338,7 @@ class PlayerTest : public QObject {
 
   void theListIsPlayedInOrderEachPass() {
     RecordingAudio audio;
-    PlayerSlot slot(audio);
+    PlayerSlot slot(audio, testing_support::SystemFiles());
     services::PlayMp3(slot, 2, {Fixture("mpeg2_l3_22k_mono.mp3"), "", kStereo});
     QVERIFY(audio.waitFor(5s, [](const Devices& d) { return d.size() == 4 && d[3].closed; }));
     const Devices devices = audio.devices();
@@ -355,7 +356,7 @@ class PlayerTest : public QObject {
       const std::string path = folder.string() + "/" + name;  // the bytes as they are
       std::filesystem::copy_file(Fixture("mpeg25_l3_8k_mono.mp3"), path);
       RecordingAudio audio;
-      PlayerSlot slot(audio);
+      PlayerSlot slot(audio, testing_support::SystemFiles());
       services::PlayMp3(slot, 1, {path});
       QVERIFY(audio.waitFor(5s, [](const Devices& d) { return d.size() == 1 && d[0].closed; }));
       QCOMPARE(audio.devices()[0].samples.size(), std::size_t{16 * 576});
@@ -382,7 +383,7 @@ class PlayerTest : public QObject {
     WriteRepeated(file, head.isEmpty() ? "" : Bytes(Fixture(qPrintable(head))),
                   Bytes(Fixture(qPrintable(body))), 16 << 20);
     RecordingAudio audio;
-    PlayerSlot slot(audio);
+    PlayerSlot slot(audio, testing_support::SystemFiles());
     services::PlayMp3(slot, -1, {file.string()});
     std::this_thread::sleep_for(200ms);
     const auto start = std::chrono::steady_clock::now();
@@ -418,7 +419,7 @@ class PlayerTest : public QObject {
     std::filesystem::copy_file(kStereo, file);
     const auto pcm = Pcm("mpeg1_l3_44k_stereo.mp3");
     RecordingAudio audio;
-    PlayerSlot slot(audio);
+    PlayerSlot slot(audio, testing_support::SystemFiles());
     services::PlayMp3(slot, 1, {file.string()});
     QVERIFY(audio.waitFor(5s, [](const Devices& d) { return d.size() == 1 && d[0].closed; }));
     QVERIFY(audio.devices()[0].samples == pcm);
@@ -462,7 +463,7 @@ class PlayerTest : public QObject {
     const auto pcm = PcmOfFile(file.string());
     RecordingAudio audio;
     audio.paced = true;
-    PlayerSlot slot(audio);
+    PlayerSlot slot(audio, testing_support::SystemFiles());
     services::PlayMp3(slot, 2, {file.string()});
     QVERIFY(audio.waitFor(
         5s, [](const Devices& d) { return !d.empty() && d[0].samples.size() > 2000; }));
@@ -482,7 +483,7 @@ class PlayerTest : public QObject {
     // As the alarm and the chimes do on every tick of their second.
     RecordingAudio audio;
     audio.paced = true;
-    PlayerSlot slot(audio);
+    PlayerSlot slot(audio, testing_support::SystemFiles());
     for (int i = 0; i < 200; ++i)
       services::PlayMp3(slot, i % 2 ? 100 : -1, {kStereo});
     QVERIFY(audio.waitFor(
@@ -507,7 +508,7 @@ class PlayerTest : public QObject {
     // test rather than hanging it.
     std::jthread answerAgain;
     {
-      PlayerSlot slot(audio);
+      PlayerSlot slot(audio, testing_support::SystemFiles());
       services::PlayMp3(slot, -1, {Fixture("long_12s_8k_mono.mp3")});
       QVERIFY(audio.waitFor(
           5s, [](const Devices& d) { return !d.empty() && d[0].samples.size() > 800; }));
@@ -543,7 +544,7 @@ class PlayerTest : public QObject {
     RecordingAudio audio;
     audio.paced = true;
     const testing_support::Held before = testing_support::HeldNow();
-    std::optional<PlayerSlot> slot(std::in_place, audio);
+    std::optional<PlayerSlot> slot(std::in_place, audio, testing_support::SystemFiles());
     services::PlayMp3(*slot, -1, {Fixture("long_12s_8k_mono.mp3")});
     QVERIFY(audio.waitFor(5s, [](const Devices& d) { return !d.empty(); }));
     audio.setHung(true);

@@ -18,6 +18,7 @@ namespace testing_support {
 
 class FakeWindow final : public platform::Window {
  public:
+  using Position = platform::WindowPosition;
   struct Control {
     platform::ControlKind kind = platform::ControlKind::Label;
     std::string text;
@@ -90,12 +91,13 @@ class FakeWindow final : public platform::Window {
     log.push_back(std::string("item ") + std::string(caption) + (value ? " shown" : " hidden"));
   }
   // The window operations, with the rules of the form layer: the first show follows the stored
-  // position, a position acts only on a visible window, a minimised window reads 2.
+  // position, a position acts only on a visible window, a minimised window reads minimised.
+  // The log gives positions by their numbers: 0 normal, 1 centred, 2 minimised, 3 maximised.
   bool visible() const override { return visible_; }
   void show() override {
     log.push_back("show");
-    if (firstShow_ && stored_ == 2) state_ = 2;
-    if (firstShow_ && stored_ == 3) state_ = 3;
+    if (firstShow_ && stored_ == Position::Minimised) state_ = Position::Minimised;
+    if (firstShow_ && stored_ == Position::Maximised) state_ = Position::Maximised;
     firstShow_ = false;
     visible_ = true;
   }
@@ -103,14 +105,14 @@ class FakeWindow final : public platform::Window {
     log.push_back("hide");
     visible_ = false;
   }
-  void setPosition(int position) override {
-    stored_ = position < 0 ? 0 : position > 3 ? 3 : position;
-    log.push_back("position " + std::to_string(stored_));
-    if (visible_) state_ = stored_ == 1 ? 0 : stored_;
+  void setPosition(Position position) override {
+    stored_ = position;
+    log.push_back("position " + std::to_string(static_cast<int>(stored_)));
+    if (visible_) state_ = stored_ == Position::Centred ? Position::Normal : stored_;
   }
-  int position() const override { return state_; }
-  void minimiseFromOutside() { state_ = 2; }  // as the task bar would
-  int storedPosition() const { return stored_; }
+  Position position() const override { return state_; }
+  void minimiseFromOutside() { state_ = Position::Minimised; }  // as the task bar would
+  Position storedPosition() const { return stored_; }
   void setTrayIcon(std::span<const unsigned char> image, std::string_view tip) override {
     if (image.empty()) {
       if (tray_) log.push_back("tray removed");
@@ -162,8 +164,8 @@ class FakeWindow final : public platform::Window {
   mutable std::map<std::string, bool, std::less<>> items_;  // menu items: visible
   bool visible_ = false;
   bool firstShow_ = true;
-  int stored_ = 1;
-  int state_ = 0;  // 0 normal, 2 minimised, 3 maximised
+  Position stored_ = Position::Centred;
+  Position state_ = Position::Normal;  // never centred
   bool tray_ = false;
   std::string tip_;
 };

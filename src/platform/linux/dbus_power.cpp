@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <optional>
+
+#include "platform/linux/bus_connection.h"
 
 namespace platform::os {
 namespace {
@@ -53,9 +56,28 @@ BusReply AskSessionManager(BusConnection& bus, bool force) {
 
 }  // namespace
 
-std::optional<BusConnection> DBusPower::connect(BusConnection::Which which, Deadline deadline) {
+struct DBusPower::Buses {
+  using Deadline = BusConnection::Deadline;
+
+  // The bus, ready for calls; nothing while an earlier connection to it still waits.
+  std::optional<BusConnection> connect(BusConnection::Which which, Deadline deadline);
+  // Done with a connection: one still waiting for its answer is kept until it comes.
+  void release(std::optional<BusConnection>& bus);
+  bool logOff(bool force, Deadline deadline);
+
+  std::optional<BusConnection> waitingSystem;
+  std::optional<BusConnection> waitingSession;
+};
+
+DBusPower::DBusPower(std::chrono::milliseconds limit)
+    : limit_(limit), buses_(std::make_unique<Buses>()) {}
+
+DBusPower::~DBusPower() = default;
+
+std::optional<BusConnection> DBusPower::Buses::connect(BusConnection::Which which,
+                                                       Deadline deadline) {
   std::optional<BusConnection>& waiting =
-      which == BusConnection::Which::System ? waitingSystem_ : waitingSession_;
+      which == BusConnection::Which::System ? waitingSystem : waitingSession;
   if (waiting) {
     if (waiting->busy()) return std::nullopt;
     waiting.reset();
@@ -69,10 +91,10 @@ std::optional<BusConnection> DBusPower::connect(BusConnection::Which which, Dead
   return bus;
 }
 
-void DBusPower::release(std::optional<BusConnection>& bus) {
+void DBusPower::Buses::release(std::optional<BusConnection>& bus) {
   if (bus && bus->busy()) {
     std::optional<BusConnection>& waiting =
-        bus->which() == BusConnection::Which::System ? waitingSystem_ : waitingSession_;
+        bus->which() == BusConnection::Which::System ? waitingSystem : waitingSession;
     waiting.emplace(std::move(*bus));
   }
   bus.reset();
@@ -80,14 +102,14 @@ void DBusPower::release(std::optional<BusConnection>& bus) {
 
 bool DBusPower::prepare(PowerRequest request) {
   const auto deadline = std::chrono::steady_clock::now() + limit_;
-  auto bus = connect(BusConnection::Which::System, deadline);
+  auto bus = buses_->connect(BusConnection::Which::System, deadline);
   if (!bus) return false;
   const LogindAction action = ActionOf(request);
   // Logging off needs no permission of logind's; it only has to answer.
   const BusReply answer =
       action.can ? bus->call({kLogind, kLogindPath, kManager, action.can})
                  : bus->call({kLogind, kLogindPath, "org.freedesktop.DBus.Peer", "Ping"});
-  release(bus);
+  buses_->release(bus);
   return answer.ok() && (!action.can || answer.text == "yes");
 }
 
@@ -98,12 +120,12 @@ bool DBusPower::prepare(PowerRequest request) {
 // "force now" mode; Xfce has none; logind's Terminate is forceful in any case.
 bool DBusPower::request(PowerRequest request, bool force) {
   const auto deadline = std::chrono::steady_clock::now() + limit_;
-  if (request == PowerRequest::LogOff) return logOff(force, deadline);
-  auto bus = connect(BusConnection::Which::System, deadline);
+  if (request == PowerRequest::LogOff) return buses_->logOff(force, deadline);
+  auto bus = buses_->connect(BusConnection::Which::System, deadline);
   if (!bus) return false;
   const bool accepted =
       bus->call({kLogind, kLogindPath, kManager, ActionOf(request).act}, "b", 0).ok();
-  release(bus);
+  buses_->release(bus);
   return accepted;
 }
 
@@ -118,8 +140,8 @@ bool DBusPower::request(PowerRequest request, bool force) {
 //   Xfce: Logout(show_dialog false, allow_save true).
 // A session bus that still waits for an earlier answer counts as a session manager that does
 // not answer: nothing else is tried.
-bool DBusPower::logOff(bool force, Deadline deadline) {
-  if (waitingSession_ && waitingSession_->busy()) return false;
+bool DBusPower::Buses::logOff(bool force, Deadline deadline) {
+  if (waitingSession && waitingSession->busy()) return false;
   if (auto session = connect(BusConnection::Which::Session, deadline)) {
     const BusReply reply = AskSessionManager(*session, force);
     release(session);

@@ -3,9 +3,8 @@
 #pragma once
 
 #include <chrono>
-#include <optional>
+#include <memory>
 
-#include "platform/linux/bus_connection.h"
 #include "platform/power_backend.h"
 
 namespace platform::os {
@@ -15,8 +14,10 @@ class DBusPower final : public PowerBackend {
   // Every request and every step waits this long at most, whatever the buses do. A bus that
   // has not answered by then is not asked again until it has answered: meanwhile every step
   // that needs it fails at once, so a hung service costs one wait, not one per request.
-  explicit DBusPower(std::chrono::milliseconds limit = std::chrono::milliseconds(500))
-      : limit_(limit) {}
+  explicit DBusPower(std::chrono::milliseconds limit = std::chrono::milliseconds(500));
+  ~DBusPower() override;
+  DBusPower(const DBusPower&) = delete;
+  DBusPower& operator=(const DBusPower&) = delete;
 
   // logind answers on the system bus and, for all but logging off, says "yes" to the matching
   // CanPowerOff, CanReboot, CanSuspend or CanHibernate ("challenge", "no", "na" or anything else
@@ -25,16 +26,10 @@ class DBusPower final : public PowerBackend {
   bool request(PowerRequest request, bool force) override;
 
  private:
-  using Deadline = BusConnection::Deadline;
-  bool logOff(bool force, Deadline deadline);
-  // The bus, ready for calls; nothing while an earlier connection to it still waits.
-  std::optional<BusConnection> connect(BusConnection::Which which, Deadline deadline);
-  // Done with a connection: one still waiting for its answer is kept until it comes.
-  void release(std::optional<BusConnection>& bus);
+  struct Buses;  // the connections, sd-bus's, kept while they wait for an answer
 
   std::chrono::milliseconds limit_;
-  std::optional<BusConnection> waitingSystem_;
-  std::optional<BusConnection> waitingSession_;
+  std::unique_ptr<Buses> buses_;
 };
 
 }  // namespace platform::os

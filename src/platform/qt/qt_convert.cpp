@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QImage>
+
+#include "platform/image.h"
 
 namespace platform::qt {
 
@@ -29,6 +32,16 @@ Qt::Alignment ToQtAlignment(Align align, bool wrap) {
                              : align == Align::Right ? Qt::AlignRight
                                                      : Qt::AlignLeft;
   return horizontal | (wrap ? Qt::AlignTop : Qt::AlignVCenter);
+}
+
+// Decoded by libpng and libjpeg rather than Qt's image plugins, which Qt would load, all of them,
+// only to probe the format.
+QPixmap ToQPixmap(std::span<const unsigned char> picture) {
+  std::optional<Image> decoded = DecodePicture(picture);
+  if (!decoded) return {};
+  const QImage image(decoded->rgba.data(), decoded->width, decoded->height, decoded->width * 4,
+                     QImage::Format_RGBA8888);
+  return QPixmap::fromImage(image);  // a deep copy: the decoded pixels may go
 }
 
 }  // namespace platform::qt

@@ -3,9 +3,11 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPixmap>
 #include <QRect>
 #include <QString>
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,5 +39,8 @@ QFont SizedFont(const QString& face, int pixels, bool bold);
 inline constexpr int kLargestBitmapPixels = 16;
 
 Qt::Alignment ToQtAlignment(Align align, bool wrap);
+
+// A picture of the forms (PNG or JPEG); a null pixmap when it cannot be decoded.
+QPixmap ToQPixmap(std::span<const unsigned char> picture);
 
 }  // namespace platform::qt

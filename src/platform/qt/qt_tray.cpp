@@ -50,7 +50,7 @@ bool IsXEmbedIcon(const QObject* object) {
 
 }  // namespace
 
-QtTray::QtTray(const QIcon& icon, const QString& tip, std::function<void(int)> event)
+QtTray::QtTray(const QIcon& icon, const QString& tip, std::function<void(TrayEvent)> event)
     : icon_(new QSystemTrayIcon(icon)), event_(std::move(event)) {
   static const bool statusNotifier = StatusNotifierHostRegistered();
   statusNotifier_ = statusNotifier;
@@ -135,34 +135,31 @@ bool QtTray::hostAvailable() const {
 // Trigger and a double-click as Trigger for the first click, then DoubleClick. A
 // StatusNotifierItem host calls Activate for every click and reports no double-click at all:
 // a second Activate within the desktop's double-click interval is taken as the double-click,
-// so that a double-click gives 1, then 2, on both kinds of host. Context: the host's right-click
-// (XEmbed), or a host asking the item for its menu (ContextMenu). The pairing goes by when the
-// clicks came; the codes are delivered later, from the event loop.
+// so that a double-click gives a click, then a double-click, on both kinds of host. Context: the
+// host's right-click (XEmbed), or a host asking the item for its menu (ContextMenu). The pairing
+// goes by when the clicks came; the events are delivered later, from the event loop.
 void QtTray::activated(QSystemTrayIcon::ActivationReason reason) {
-  int code = 0;
+  TrayEvent event = TrayEvent::Click;
   switch (reason) {
     case QSystemTrayIcon::Trigger: {
-      if (!statusNotifier_) {
-        code = 1;
-        break;
-      }
+      if (!statusNotifier_) break;
       const qint64 now = MonotonicMilliseconds();
       const bool second =
           lastActivation_ >= 0 && now - lastActivation_ <= QApplication::doubleClickInterval();
       lastActivation_ = second ? -1 : now;
-      code = second ? 2 : 1;
+      if (second) event = TrayEvent::DoubleClick;
       break;
     }
     case QSystemTrayIcon::DoubleClick:
-      code = 2;
+      event = TrayEvent::DoubleClick;
       break;
     case QSystemTrayIcon::Context:
-      code = 3;
+      event = TrayEvent::Context;
       break;
     default:
       return;  // a middle click is no tray event
   }
-  deliver([this, code] { event_(code); });
+  deliver([this, event] { event_(event); });
 }
 
 }  // namespace platform::qt

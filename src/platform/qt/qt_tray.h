@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/window.h"
+
 namespace platform::qt {
 
 class QtTray final : public QObject {
@@ -30,8 +32,7 @@ class QtTray final : public QObject {
     std::function<void()> chosen;
   };
 
-  // `event` gets the tray event codes: 1 single click, 2 double-click, 3 context.
-  QtTray(const QIcon& icon, const QString& tip, std::function<void(int)> event);
+  QtTray(const QIcon& icon, const QString& tip, std::function<void(TrayEvent)> event);
   ~QtTray() override;  // the icon leaves the notification area at once
 
   void change(const QIcon& icon, const QString& tip);
@@ -55,7 +56,7 @@ class QtTray final : public QObject {
   // triggered, the icon's activated) when the icon is removed.
   QPointer<QSystemTrayIcon> icon_;
   QPointer<QMenu> menu_;
-  std::function<void(int)> event_;
+  std::function<void(TrayEvent)> event_;
   bool statusNotifier_ = false;
   qint64 lastActivation_ = -1;  // when a StatusNotifierItem host last reported a click (steady ms)
   mutable std::optional<std::pair<std::chrono::steady_clock::time_point, bool>> lastAnswer_;

@@ -12,51 +12,11 @@
 
 #include <algorithm>
 
+#include "platform/look_colours.h"
+#include "platform/qt/qt_convert.h"
+
 namespace platform::qt {
 namespace {
-
-struct SchemeColours {
-  QColor frame, buttonBorder, arrow;
-  // Push-button and arrow-button bodies, top to bottom, by state: pressed, hot, ticked,
-  // focused or default, normal.
-  QColor body[5][2];
-};
-
-const SchemeColours kSchemes[3] = {
-    // 1: blue
-    {QColor(123, 158, 189),
-     QColor(0, 60, 115),
-     QColor(123, 158, 189),
-     {{QColor(176, 198, 228), QColor(232, 240, 250)},
-      {QColor(255, 248, 222), QColor(255, 206, 120)},
-      {QColor(210, 224, 244), QColor(168, 192, 230)},
-      {QColor(255, 255, 255), QColor(178, 204, 242)},
-      {QColor(255, 255, 255), QColor(204, 220, 242)}}},
-    // 2: olive green
-    {QColor(164, 185, 127),
-     QColor(55, 98, 6),
-     QColor(255, 255, 255),
-     {{QColor(182, 196, 148), QColor(236, 241, 224)},
-      {QColor(255, 248, 222), QColor(246, 200, 110)},
-      {QColor(222, 232, 196), QColor(188, 204, 150)},
-      {QColor(255, 255, 255), QColor(196, 214, 156)},
-      {QColor(255, 255, 255), QColor(220, 229, 196)}}},
-    // 3: silver
-    {QColor(198, 197, 215),
-     QColor(0, 60, 116),
-     QColor(0, 0, 0),
-     {{QColor(205, 202, 195), QColor(243, 241, 236)},
-      {QColor(255, 255, 255), QColor(236, 221, 176)},
-      {QColor(236, 235, 230), QColor(206, 203, 194)},
-      {QColor(255, 255, 255), QColor(198, 210, 232)},
-      {QColor(255, 255, 255), QColor(222, 219, 211)}}},
-};
-
-// The check box's and radio button's inside, top to bottom: pressed, hot, normal.
-const QColor kIndicatorBody[3][2] = {{QColor(176, 176, 167), QColor(232, 231, 225)},
-                                     {QColor(255, 240, 207), QColor(250, 208, 126)},
-                                     {QColor(220, 220, 215), QColor(255, 255, 255)}};
-const QColor kTick(33, 161, 33);
 
 // A one-pixel frame whose four corner pixels are left out.
 void TrimmedFrame(QPainter* painter, QRect rect, QColor colour, bool openRight = false) {
@@ -81,35 +41,52 @@ bool InUpDown(const QWidget* widget) {
 
 }  // namespace
 
-const QColor SkinStyle::kButtonFace(236, 233, 216);
-const QColor SkinStyle::kDisabledBody(245, 244, 234);
-const QColor SkinStyle::kDisabledText(165, 162, 148);
-const QColor SkinStyle::kCheckBorder(24, 81, 132);
-const QColor SkinStyle::kRadioRing(33, 85, 132);
-const QColor SkinStyle::kGroupFrame(191, 184, 191);
-const QColor SkinStyle::kAttachedUpDown(123, 158, 189);
+const QColor SkinStyle::kButtonFace = ToQColor(look::kButtonFace);
+const QColor SkinStyle::kDisabledBody = ToQColor(look::kDisabledBody);
+const QColor SkinStyle::kDisabledText = ToQColor(look::kDisabledText);
+const QColor SkinStyle::kCheckBorder = ToQColor(look::kCheckBorder);
+const QColor SkinStyle::kRadioRing = ToQColor(look::kRadioRing);
+const QColor SkinStyle::kGroupFrame = ToQColor(look::kGroupFrame);
+const QColor SkinStyle::kAttachedUpDown = ToQColor(look::kAttachedUpDown);
 
 QColor SkinStyle::Darker(QColor colour) {
-  return QColor(std::max(colour.red() - 32, 0), std::max(colour.green() - 32, 0),
-                std::max(colour.blue() - 32, 0));
+  return ToQColor(look::Darker({static_cast<std::uint8_t>(colour.red()),
+                                static_cast<std::uint8_t>(colour.green()),
+                                static_cast<std::uint8_t>(colour.blue())}));
 }
 
 SkinStyle::SkinStyle(int scheme) : scheme_(std::clamp(scheme, 1, 3)) {}
 
 QColor SkinStyle::frameColour() const {
-  return kSchemes[scheme_ - 1].frame;
+  return ToQColor(look::SchemeColours(scheme_).frame);
 }
 QColor SkinStyle::buttonBorder() const {
-  return kSchemes[scheme_ - 1].buttonBorder;
+  return ToQColor(look::SchemeColours(scheme_).buttonBorder);
 }
 QColor SkinStyle::arrowColour() const {
-  return kSchemes[scheme_ - 1].arrow;
+  return ToQColor(look::SchemeColours(scheme_).arrow);
 }
 
-SkinStyle::Pair SkinStyle::bodyOf(State state) const {
-  const QColor* pair = kSchemes[scheme_ - 1].body[static_cast<int>(state)];
-  return {pair[0], pair[1]};
+SkinStyle::Pair SkinStyle::bodyOf(Body body) const {
+  const look::Gradient& pair = look::SchemeColours(scheme_).body[static_cast<int>(body)];
+  return {ToQColor(pair.top), ToQColor(pair.bottom)};
 }
+
+namespace {
+
+const QColor kMark = ToQColor(look::kMark);
+const QColor kDisabledInside = ToQColor(look::kDisabledInside);
+
+// The check box's and radio button's inside, top to bottom, by its state.
+std::pair<QColor, QColor> IndicatorBody(QStyle::State state, bool enabled) {
+  if (!enabled) return {kDisabledInside, kDisabledInside};
+  const look::Gradient& pair = state & QStyle::State_Sunken      ? look::kIndicatorPressed
+                               : state & QStyle::State_MouseOver ? look::kIndicatorHot
+                                                                 : look::kIndicatorNormal;
+  return {ToQColor(pair.top), ToQColor(pair.bottom)};
+}
+
+}  // namespace
 
 // Push buttons keep their own look when they draw only a picture, or are flat.
 bool SkinStyle::restyledButton(const QWidget* widget) const {
@@ -147,23 +124,23 @@ int SkinStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
   }
 }
 
-void SkinStyle::drawButton(QPainter* painter, QRect rect, State state, bool enabled) const {
+void SkinStyle::drawButton(QPainter* painter, QRect rect, Body body, bool enabled) const {
   painter->fillRect(rect, kButtonFace);  // the outer frame
   const QRect border = rect.adjusted(1, 1, -1, -1);
-  const QRect body = rect.adjusted(2, 2, -2, -2);
+  const QRect inside = rect.adjusted(2, 2, -2, -2);
   if (!enabled) {
-    painter->fillRect(body, kDisabledBody);
+    painter->fillRect(inside, kDisabledBody);
     TrimmedFrame(painter, border, Darker(kButtonFace));
     return;
   }
-  const Pair pair = bodyOf(state);
-  VerticalGradient(painter, body, pair.top, pair.bottom);
+  const Pair pair = bodyOf(body);
+  VerticalGradient(painter, inside, pair.top, pair.bottom);
   TrimmedFrame(painter, border, buttonBorder());
 }
 
-void SkinStyle::drawArrowButton(QPainter* painter, QRect rect, Qt::ArrowType arrow, State state,
+void SkinStyle::drawArrowButton(QPainter* painter, QRect rect, Qt::ArrowType arrow, Body body,
                                 bool enabled) const {
-  const Pair pair = enabled ? bodyOf(state) : Pair{kDisabledBody, kDisabledBody};
+  const Pair pair = enabled ? bodyOf(body) : Pair{kDisabledBody, kDisabledBody};
   VerticalGradient(painter, rect.adjusted(1, 1, -1, -1), pair.top, pair.bottom);
   TrimmedFrame(painter, rect, enabled ? frameColour() : Darker(kButtonFace));
   // The glyph: a small filled triangle.
@@ -208,20 +185,20 @@ void SkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
     case PE_PanelButtonCommand:
       if (!restyledButton(widget)) break;
       {
-        State state = State::Normal;
+        Body body = Body::Normal;
         if (option->state & State_Sunken) {
-          state = State::Pressed;
+          body = Body::Pressed;
         } else if (option->state & State_MouseOver) {
-          state = State::Hot;
+          body = Body::Hot;
         } else if (option->state & (State_On | State_NoChange)) {
-          state = State::Ticked;
+          body = Body::Ticked;
         } else if (option->state & State_HasFocus) {
-          state = State::Focused;
+          body = Body::Focused;
         } else if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
                    button && (button->features & QStyleOptionButton::DefaultButton)) {
-          state = State::Focused;
+          body = Body::Focused;
         }
-        drawButton(painter, option->rect, state, enabled);
+        drawButton(painter, option->rect, body, enabled);
       }
       return;
     case PE_FrameFocusRect: {
@@ -236,20 +213,16 @@ void SkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
     case PE_IndicatorCheckBox: {
       const QRect box(option->rect.x(), option->rect.y() + (option->rect.height() - 13) / 2, 13,
                       13);
-      const int row = option->state & State_Sunken ? 0 : option->state & State_MouseOver ? 1 : 2;
-      if (enabled) {
-        VerticalGradient(painter, box, kIndicatorBody[row][0], kIndicatorBody[row][1]);
-      } else {
-        painter->fillRect(box, Qt::white);
-      }
+      const auto [top, bottom] = IndicatorBody(option->state, enabled);
+      VerticalGradient(painter, box, top, bottom);
       // The border and the tick keep their colours when disabled; only the inside turns white.
       painter->save();
       painter->setPen(kCheckBorder);
       painter->drawRect(box.adjusted(0, 0, -1, -1));
       if (option->state & State_NoChange) {
-        painter->fillRect(box.adjusted(3, 3, -3, -3), kTick);
+        painter->fillRect(box.adjusted(3, 3, -3, -3), kMark);
       } else if (option->state & State_On) {
-        painter->setPen(QPen(kTick, 2));
+        painter->setPen(QPen(kMark, 2));
         painter->drawPolyline(QPolygon({box.topLeft() + QPoint(3, 6), box.topLeft() + QPoint(5, 9),
                                         box.topLeft() + QPoint(10, 3)}));
       }
@@ -259,18 +232,18 @@ void SkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
     case PE_IndicatorRadioButton: {
       const QRect circle(option->rect.x(), option->rect.y() + (option->rect.height() - 13) / 2, 13,
                          13);
-      const int row = option->state & State_Sunken ? 0 : option->state & State_MouseOver ? 1 : 2;
+      const auto [top, bottom] = IndicatorBody(option->state, enabled);
       painter->save();
       painter->setRenderHint(QPainter::Antialiasing, false);
       QLinearGradient gradient(circle.topLeft(), circle.bottomLeft());
-      gradient.setColorAt(0, enabled ? kIndicatorBody[row][0] : Qt::white);
-      gradient.setColorAt(1, enabled ? kIndicatorBody[row][1] : Qt::white);
+      gradient.setColorAt(0, top);
+      gradient.setColorAt(1, bottom);
       painter->setBrush(gradient);
       painter->setPen(kRadioRing);  // the ring and the dot keep their colours when disabled
       painter->drawEllipse(circle.adjusted(0, 0, -1, -1));
       if (option->state & State_On) {
         painter->setPen(Qt::NoPen);
-        painter->setBrush(kTick);
+        painter->setBrush(kMark);
         painter->drawEllipse(circle.adjusted(4, 4, -4, -4));
       }
       painter->restore();
@@ -361,13 +334,13 @@ void SkinStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
     case CC_ToolButton:
       if (const auto* tool = qstyleoption_cast<const QStyleOptionToolButton*>(option);
           tool && InUpDown(widget)) {
-        State state = State::Normal;
+        Body body = Body::Normal;
         if (option->state & State_Sunken) {
-          state = State::Pressed;
+          body = Body::Pressed;
         } else if (option->state & State_MouseOver) {
-          state = State::Hot;
+          body = Body::Hot;
         }
-        drawArrowButton(painter, option->rect, tool->arrowType, state, enabled);
+        drawArrowButton(painter, option->rect, tool->arrowType, body, enabled);
         return;
       }
       break;
@@ -379,13 +352,13 @@ void SkinStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
         drawEditFrame(painter, option->rect, option->palette, enabled, !combo->editable, false);
         const QRect arrow = subControlRect(CC_ComboBox, option, SC_ComboBoxArrow, widget)
                                 .intersected(option->rect.adjusted(2, 2, -2, -2));
-        State state = State::Normal;
+        Body body = Body::Normal;
         if (option->state & State_Sunken) {
-          state = State::Pressed;
+          body = Body::Pressed;
         } else if (option->state & State_MouseOver) {
-          state = State::Hot;
+          body = Body::Hot;
         }
-        drawArrowButton(painter, arrow, Qt::DownArrow, state, enabled);
+        drawArrowButton(painter, arrow, Qt::DownArrow, body, enabled);
         return;
       }
       break;

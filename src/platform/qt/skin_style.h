@@ -6,6 +6,7 @@
 
 #include <QColor>
 
+#include "platform/look_colours.h"
 #include "platform/qt/form_style.h"
 
 namespace platform::qt {
@@ -43,11 +44,11 @@ class SkinStyle final : public FormStyle {
   struct Pair {
     QColor top, bottom;
   };
-  enum class State { Pressed, Hot, Ticked, Focused, Normal };
+  using Body = look::Body;
 
-  Pair bodyOf(State state) const;
-  void drawButton(QPainter* painter, QRect rect, State state, bool enabled) const;
-  void drawArrowButton(QPainter* painter, QRect rect, Qt::ArrowType arrow, State state,
+  Pair bodyOf(Body body) const;
+  void drawButton(QPainter* painter, QRect rect, Body body, bool enabled) const;
+  void drawArrowButton(QPainter* painter, QRect rect, Qt::ArrowType arrow, Body body,
                        bool enabled) const;
   void drawEditFrame(QPainter* painter, QRect rect, const QPalette& palette, bool enabled,
                      bool readOnly, bool openRight) const;

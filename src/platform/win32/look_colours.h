@@ -1,17 +1,26 @@
-// The colours of the skinned control look, the same as the Linux program's (qt/skin_style.cpp):
-// one table per colour scheme and the colours every scheme shares.
+// The colours of the skinned control look (platform/look_colours.h, the Linux program's too) as
+// GDI takes them.
 #pragma once
 
 #include <windows.h>
 
+#include "platform/look_colours.h"
+
 namespace platform::win32::look {
 
-// The push-button and arrow-button bodies are picked by state, in this order of precedence.
-enum class Body { Pressed, Hot, Ticked, Focused, Normal };
+using Body = platform::look::Body;
+
+constexpr COLORREF ColourOf(Rgb colour) {
+  return RGB(colour.r, colour.g, colour.b);
+}
 
 struct Gradient {
   COLORREF top, bottom;
 };
+
+constexpr Gradient GradientOf(platform::look::Gradient gradient) {
+  return {ColourOf(gradient.top), ColourOf(gradient.bottom)};
+}
 
 struct Scheme {
   COLORREF frame;         // edit, combo and drop-down list frames; the up-down background
@@ -23,25 +32,24 @@ struct Scheme {
 // Scheme 1, 2 or 3; other numbers are taken as the nearest of them.
 const Scheme& SchemeColours(int scheme);
 
-inline constexpr COLORREF kButtonFace = RGB(236, 233, 216);
-inline constexpr COLORREF kDisabledBody = RGB(245, 244, 234);  // a disabled push button
-inline constexpr COLORREF kDisabledText = RGB(165, 162, 148);  // disabled or indeterminate
-inline constexpr COLORREF kCheckBorder = RGB(24, 81, 132);     // also when disabled
-inline constexpr COLORREF kRadioRing = RGB(33, 85, 132);       // also when disabled
-inline constexpr COLORREF kGroupFrame = RGB(191, 184, 191);
-inline constexpr COLORREF kAttachedUpDown = RGB(123, 158, 189);  // up-down beside its edit box
-inline constexpr COLORREF kMark = RGB(33, 161, 33);              // tick, square and radio dot
-inline constexpr COLORREF kDisabledInside = RGB(255, 255, 255);  // check box and radio
+inline constexpr COLORREF kButtonFace = ColourOf(platform::look::kButtonFace);
+inline constexpr COLORREF kDisabledBody = ColourOf(platform::look::kDisabledBody);
+inline constexpr COLORREF kDisabledText = ColourOf(platform::look::kDisabledText);
+inline constexpr COLORREF kCheckBorder = ColourOf(platform::look::kCheckBorder);
+inline constexpr COLORREF kRadioRing = ColourOf(platform::look::kRadioRing);
+inline constexpr COLORREF kGroupFrame = ColourOf(platform::look::kGroupFrame);
+inline constexpr COLORREF kAttachedUpDown = ColourOf(platform::look::kAttachedUpDown);
+inline constexpr COLORREF kMark = ColourOf(platform::look::kMark);
+inline constexpr COLORREF kDisabledInside = ColourOf(platform::look::kDisabledInside);
 
-// The check box's and radio button's inside when pressed, hot and otherwise.
-inline constexpr Gradient kIndicatorPressed = {RGB(176, 176, 167), RGB(232, 231, 225)};
-inline constexpr Gradient kIndicatorHot = {RGB(255, 240, 207), RGB(250, 208, 126)};
-inline constexpr Gradient kIndicatorNormal = {RGB(220, 220, 215), RGB(255, 255, 255)};
+inline constexpr Gradient kIndicatorPressed = GradientOf(platform::look::kIndicatorPressed);
+inline constexpr Gradient kIndicatorHot = GradientOf(platform::look::kIndicatorHot);
+inline constexpr Gradient kIndicatorNormal = GradientOf(platform::look::kIndicatorNormal);
 
 // By 32 in each channel: the frames of disabled controls.
 constexpr COLORREF Darker(COLORREF colour) {
-  auto down = [](int channel) { return channel > 32 ? channel - 32 : 0; };
-  return RGB(down(GetRValue(colour)), down(GetGValue(colour)), down(GetBValue(colour)));
+  return ColourOf(
+      platform::look::Darker({GetRValue(colour), GetGValue(colour), GetBValue(colour)}));
 }
 
 }  // namespace platform::win32::look

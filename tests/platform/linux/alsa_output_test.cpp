@@ -17,6 +17,7 @@
 #include "services/mp3_stream.h"
 #include "services/player.h"
 #include "support/process_resources.h"
+#include "support/system.h"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -29,7 +30,7 @@ std::string Fixture(const char* name) {
 }
 
 std::vector<std::int16_t> Pcm(const std::string& path) {
-  auto stream = services::Mp3Stream::open(path);
+  auto stream = services::Mp3Stream::open(testing_support::SystemFiles(), path);
   std::vector<std::int16_t> all;
   services::PcmFormat format;
   std::vector<std::int16_t> samples;
@@ -141,7 +142,7 @@ class AlsaOutputTest : public QObject {
                      "/out_%r_%c_%b.raw\" format \"raw\" }\n");
     const fs::path captured = folder_ / capture;
     fs::remove(captured);
-    services::PlayerSlot slot(output_);
+    services::PlayerSlot slot(output_, testing_support::SystemFiles());
     services::PlayMp3(slot, 1, {path});
     WaitFor(5s, [&] { return SizeOf(captured) >= expectedSamples * 2; });
     std::this_thread::sleep_for(50ms);
@@ -213,7 +214,7 @@ class AlsaOutputTest : public QObject {
     useConfiguration(configuration.replace("GONE", QString::fromStdString(gone)).toStdString());
     const Held before = testing_support::HeldNow();
     {
-      services::PlayerSlot slot(output_);
+      services::PlayerSlot slot(output_, testing_support::SystemFiles());
       const double cpu = testing_support::ProcessCpuSeconds();
       services::PlayMp3(slot, -1, {Fixture("mpeg1_l3_44k_stereo.mp3")});
       std::this_thread::sleep_for(1200ms);  // with one more look for a device
@@ -254,7 +255,7 @@ class AlsaOutputTest : public QObject {
                    (staysAway ? " gone_file \"" + gone.string() + "\"" : ""));
     const Held before = testing_support::HeldNow();
     {
-      services::PlayerSlot slot(output_);
+      services::PlayerSlot slot(output_, testing_support::SystemFiles());
       const double cpu = testing_support::ProcessCpuSeconds();
       services::PlayMp3(slot, -1, {Fixture("long_12s_8k_mono.mp3")});  // 4000 frames: 0.5 s
       std::this_thread::sleep_for(1500ms);
@@ -286,7 +287,7 @@ class AlsaOutputTest : public QObject {
     useConfiguration("pcm_type.paced { lib \"" AUTOSHUTDOWN_PACED_PCM
                      "\" }\n"
                      "pcm.!default { type paced }\n");
-    services::PlayerSlot slot(output_);
+    services::PlayerSlot slot(output_, testing_support::SystemFiles());
     const double cpu = testing_support::ProcessCpuSeconds();
     services::PlayMp3(slot, 2, {Fixture("mpeg25_l3_8k_mono.mp3")});  // 1.15 s a pass
     const auto deadline = std::chrono::steady_clock::now() + 5s;
@@ -308,7 +309,7 @@ class AlsaOutputTest : public QObject {
     useConfiguration("pcm_type.paced { lib \"" AUTOSHUTDOWN_PACED_PCM
                      "\" }\n"
                      "pcm.!default { type paced }\n");
-    services::PlayerSlot slot(output_);
+    services::PlayerSlot slot(output_, testing_support::SystemFiles());
     services::PlayMp3(slot, 1, {Fixture("long_12s_8k_mono.mp3")});
     std::this_thread::sleep_for(500ms);
     const auto start = std::chrono::steady_clock::now();

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/linux/alsa_output.h"
+#include "platform/linux/posix_files.h"
 #include "services/player.h"
 #include "support/process_resources.h"
 
@@ -34,7 +35,8 @@ int main() {
   // here, it is in every count the tests compare.
   std::thread([] {}).join();
   platform::os::AlsaOutput output;
-  services::PlayerSlot slot(output);
+  const platform::os::PosixFiles files;
+  services::PlayerSlot slot(output, files);
   for (std::string line; std::getline(std::cin, line);) {
     std::istringstream words(line);
     std::string command;

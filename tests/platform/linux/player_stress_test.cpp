@@ -27,6 +27,7 @@
 #include "platform/linux/alsa_output.h"
 #include "services/player.h"
 #include "support/process_resources.h"
+#include "support/system.h"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -130,7 +131,7 @@ class PlayerStressTest : public QObject {
     const auto start = std::chrono::steady_clock::now();
     {
       platform::os::AlsaOutput output;
-      services::PlayerSlot slot(output);
+      services::PlayerSlot slot(output, testing_support::SystemFiles());
       int made = 0;
       while (made < gCalls) {
         // A burst: a second of ticks. One caller repeats its call on each tick (the alarm,
@@ -185,7 +186,7 @@ class PlayerStressTest : public QObject {
     // Sound still plays afterwards.
     const std::size_t sounds = Lines(folder_ / "first-samples.log");
     platform::os::AlsaOutput output;
-    services::PlayerSlot slot(output);
+    services::PlayerSlot slot(output, testing_support::SystemFiles());
     services::PlayMp3(slot, 1, {Fixture("mpeg25_l3_8k_mono.mp3")});
     const auto deadline = std::chrono::steady_clock::now() + 3s;
     while (Lines(folder_ / "first-samples.log") == sounds &&

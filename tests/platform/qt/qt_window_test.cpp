@@ -27,6 +27,7 @@ using platform::ControlKind;
 using platform::Event;
 using platform::Window;
 using platform::WindowForm;
+using platform::WindowPosition;
 
 namespace {
 
@@ -314,19 +315,19 @@ class QtWindowTest : public QObject {
 
   void firstShowFollowsTheStoredPositionAndPositionsActOnlyWhenVisible() {
     WindowForm form = SmallForm();
-    form.position = 2;
+    form.position = WindowPosition::Minimised;
     form.minimisable = true;
     Window* window = Windows().load(form, {}, nullptr);
-    window->setPosition(0);  // invisible: only stored
-    window->setPosition(2);
+    window->setPosition(WindowPosition::Normal);  // invisible: only stored
+    window->setPosition(WindowPosition::Minimised);
     QVERIFY(!window->visible());
     window->show();
     QVERIFY(window->visible());
-    QCOMPARE(window->position(), 2);
-    window->setPosition(0);
-    QCOMPARE(window->position(), 0);
-    window->setPosition(7);  // clamped to 3; this window cannot be maximised
-    QCOMPARE(window->position(), 0);
+    QCOMPARE(window->position(), WindowPosition::Minimised);
+    window->setPosition(WindowPosition::Normal);
+    QCOMPARE(window->position(), WindowPosition::Normal);
+    window->setPosition(WindowPosition::Maximised);  // this window cannot be maximised
+    QCOMPARE(window->position(), WindowPosition::Normal);
     Dispose(window);
   }
 
@@ -379,7 +380,7 @@ class QtWindowTest : public QObject {
     QVERIFY(window->hasTrayIcon());
     window->hide();
     QVERIFY(window->visible());
-    QCOMPARE(window->position(), 2);
+    QCOMPARE(window->position(), WindowPosition::Minimised);
     window->setTrayIcon({}, {});
     window->setTrayIcon({}, {});  // twice: nothing
     QVERIFY(!window->hasTrayIcon());

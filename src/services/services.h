@@ -9,15 +9,15 @@
 #include "platform/window_system.h"
 #include "services/player.h"
 
-namespace app {
+namespace services {
 
 struct Services {
   platform::WindowSystem& windows;
   platform::MessageBoxBackend& messageBoxes;
   const platform::Clock& clock;
   platform::PowerBackend& power;
-  services::Playback& player;
+  Playback& player;
   platform::ControlLookBackend& look;
 };
 
-}  // namespace app
+}  // namespace services
