@@ -21,3 +21,6 @@ autoshutdown_gtest(stop_callback_test wine/stop_callback_test.cpp)
 autoshutdown_gtest(win32_power_test platform/win32/win32_power_test.cpp autoshutdown_win32
                    autoshutdown_core)
 include(cmake/WineSound.cmake)
+# The form layer and the program's windows over Win32.
+autoshutdown_gtest(win32_window_test platform/win32/win32_window_test.cpp autoshutdown_win32
+                   autoshutdown_resources)
