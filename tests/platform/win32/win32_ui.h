@@ -5,11 +5,15 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/win32/look_canvas.h"
 #include "platform/win32/win32_window_system.h"
 
 namespace win32_ui {
@@ -93,6 +97,60 @@ class BoxAnswer {
 
  private:
   std::thread thread_;
+};
+
+// A window's pixels as they are on the screen now, every paint it owed done first.
+class Shot {
+ public:
+  Shot(platform::win32::Win32WindowSystem& system, HWND window) : window_(window) {
+    RedrawWindow(window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    system.pump();
+    GdiFlush();
+    RECT client;
+    GetClientRect(window, &client);
+    canvas_ = std::make_unique<platform::win32::look::Canvas>(client.right, client.bottom);
+    HDC dc = GetDC(window);
+    BitBlt(canvas_->dc(), 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+    ReleaseDC(window, dc);
+  }
+  // A pixel of a control, in coordinates from its window rectangle's top-left corner.
+  COLORREF at(HWND control, int x, int y) const {
+    RECT rect;
+    GetWindowRect(control, &rect);
+    POINT point{rect.left + x, rect.top + y};
+    ScreenToClient(window_, &point);
+    return GetPixel(canvas_->dc(), point.x, point.y);
+  }
+  // How many pixels of the control's window rectangle have that colour, or are wanted.
+  int count(HWND control, const std::function<bool(COLORREF)>& wanted) const {
+    RECT rect;
+    GetWindowRect(control, &rect);
+    int found = 0;
+    for (int y = 0; y < rect.bottom - rect.top; ++y)
+      for (int x = 0; x < rect.right - rect.left; ++x)
+        found += wanted(at(control, x, y));
+    return found;
+  }
+  int count(HWND control, COLORREF colour) const {
+    return count(control, [colour](COLORREF c) { return c == colour; });
+  }
+  // How many different colours the control's pixels have.
+  int colours(HWND control) const {
+    RECT rect;
+    GetWindowRect(control, &rect);
+    std::vector<COLORREF> seen;
+    for (int y = 0; y < rect.bottom - rect.top; ++y)
+      for (int x = 0; x < rect.right - rect.left; ++x) {
+        const COLORREF c = at(control, x, y);
+        if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+      }
+    return static_cast<int>(seen.size());
+  }
+
+ private:
+  HWND window_;
+  std::unique_ptr<platform::win32::look::Canvas> canvas_;
 };
 
 }  // namespace win32_ui
