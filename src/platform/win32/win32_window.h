@@ -110,6 +110,8 @@ class Win32Window final : public platform::Window {
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK ContainerProcedure(HWND window, UINT message, WPARAM wParam,
                                              LPARAM lParam, UINT_PTR id, DWORD_PTR self);
+  static LRESULT CALLBACK EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                        UINT_PTR id, DWORD_PTR self);
   LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
   // What a group box passes on to its window: its members' notifications, colours and drawing.
   std::optional<LRESULT> fromMember(UINT message, WPARAM wParam, LPARAM lParam);
@@ -145,6 +147,7 @@ class Win32Window final : public platform::Window {
   void drawItem(const DRAWITEMSTRUCT& item);
   void drawLabel(const Control& made, HDC dc, const RECT& area);
   void drawPicture(const Control& made, HDC dc, const RECT& area);
+  void paintDisabledEdit(const Control& made, HDC dc);
   COLORREF backgroundBehind(const Control& made) const;
 
   // Mouse: dragging, pointers, the right button.

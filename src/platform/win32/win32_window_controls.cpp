@@ -8,6 +8,7 @@ namespace platform::win32 {
 namespace {
 
 constexpr UINT_PTR kContainerSubclass = 0x4653;  // the group boxes' own subclass
+constexpr UINT_PTR kEditSubclass = 0x4654;       // the edit boxes' own subclass
 // The up-down keeps its position in the middle of a wide range: each arrow click is a request
 // that the form layer answers, and the control's own position never moves.
 constexpr int kUpDownRange = 1000;
@@ -76,6 +77,10 @@ void Win32Window::createControls() {
     previous = form.kind;
     if (form.kind == ControlKind::GroupBox) {
       SetWindowSubclass(made.handle, &ContainerProcedure, kContainerSubclass,
+                        reinterpret_cast<DWORD_PTR>(this));
+    }
+    if (form.kind == ControlKind::EditBox) {
+      SetWindowSubclass(made.handle, &EditProcedure, kEditSubclass,
                         reinterpret_cast<DWORD_PTR>(this));
     }
     if (form.spin) createUpDown(made, parent);

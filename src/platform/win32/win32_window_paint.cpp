@@ -45,15 +45,51 @@ UINT TextFlags(const ControlForm& form) {
   return flags;
 }
 
+constexpr UINT_PTR kEditSubclass = 0x4654;  // the edit boxes' own subclass
+
+// GetDpiForSystem where the system has it (Windows 10 1607 on), else the screen's.
+UINT SystemDpi() {
+  using GetDpiForSystemFn = UINT(WINAPI*)();
+  static const auto getDpi = reinterpret_cast<GetDpiForSystemFn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForSystem")));
+  if (getDpi) return getDpi();
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+}
+
 }  // namespace
+
+LRESULT CALLBACK Win32Window::EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                            UINT_PTR, DWORD_PTR self) {
+  auto* form = reinterpret_cast<Win32Window*>(self);
+  if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(window, &EditProcedure, kEditSubclass);
+  } else if (message == WM_PAINT && !IsWindowEnabled(window)) {
+    // A disabled edit box would draw its text in the system's grey whatever colour its window
+    // gives; the form's boxes keep their own colour, as the time boxes' black on white.
+    if (const Control* made = form->controlOf(window)) {
+      PAINTSTRUCT paint;
+      HDC dc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(window, &paint);
+      form->paintDisabledEdit(*made, dc);
+      if (!wParam) EndPaint(window, &paint);
+      return 0;
+    }
+  }
+  return DefSubclassProc(window, message, wParam, lParam);
+}
 
 HFONT Win32Window::fontOf(const ControlForm& form) {
   if (!form.font) {
-    if (dpi_ == 96) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    // The stock font is made for the system's DPI; a window on a monitor of another scale gets
+    // a copy at its own.
+    const UINT system = SystemDpi();
+    if (dpi_ == system) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     if (!guiFont_) {
       LOGFONTW gui{};
       GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(gui), &gui);
-      gui.lfHeight = scaled(gui.lfHeight);
+      gui.lfHeight = MulDiv(gui.lfHeight, static_cast<int>(dpi_), static_cast<int>(system));
       gui.lfWidth = 0;
       guiFont_ = CreateFontIndirectW(&gui);
     }
@@ -156,6 +192,32 @@ void Win32Window::drawLabel(const Control& made, HDC dc, const RECT& area) {
   RECT box = area;
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, TextFlags(form));
   SelectObject(dc, previous);
+}
+
+void Win32Window::paintDisabledEdit(const Control& made, HDC dc) {
+  RECT client;
+  GetClientRect(made.handle, &client);
+  look::Canvas canvas(client.right, client.bottom);
+  if (!canvas.ready()) return;
+  HDC paint = canvas.dc();
+  const auto brush = colours(paint, made.handle);  // the text and ground colours of the form
+  FillRect(paint, &client,
+           brush ? reinterpret_cast<HBRUSH>(*brush) : GetSysColorBrush(COLOR_WINDOW));
+  const HGDIOBJ previous = SelectObject(paint, fontOf(*made.form));
+  SetBkMode(paint, TRANSPARENT);
+  // Where the edit box puts its text: its margins, one line from the top.
+  const auto margins = static_cast<DWORD>(SendMessageW(made.handle, EM_GETMARGINS, 0, 0));
+  RECT box{client.left + LOWORD(margins), client.top, client.right - HIWORD(margins),
+           client.bottom};
+  const std::wstring text = WideFromUtf8(made.text).value_or(L"\uFFFD");
+  const ControlForm& form = *made.form;
+  UINT flags = DT_SINGLELINE | DT_NOPREFIX | DT_EDITCONTROL;
+  flags |= form.align == Align::Centre  ? DT_CENTER
+           : form.align == Align::Right ? DT_RIGHT
+                                        : DT_LEFT;
+  DrawTextW(paint, text.c_str(), static_cast<int>(text.size()), &box, flags);
+  SelectObject(paint, previous);
+  canvas.copyTo(dc);
 }
 
 void Win32Window::drawPicture(const Control& made, HDC dc, const RECT& area) {

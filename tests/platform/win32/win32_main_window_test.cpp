@@ -348,6 +348,32 @@ TEST(Win32MainWindow, TheLookInEachSchemeOnTheRealForm) {
   EXPECT_NE(plain.at(program.control("按钮1"), 1, 16), ref(look::SchemeColours(3).buttonBorder));
 }
 
+TEST(Win32MainWindow, TheDisabledTimeBoxesKeepTheirBlackOnWhite) {
+  Program program;
+  program.main->show();
+  ASSERT_TRUE(PumpUntil(program.windows, [&] { return !program.main->text("编辑框3").empty(); }));
+  program.main->setText("编辑框7", "07时05分00秒");
+  const win32_ui::Shot shot(program.windows, program.handle());
+  for (const char* name : {"编辑框3", "编辑框7"}) {
+    SCOPED_TRACE(name);
+    HWND box = program.control(name);
+    ASSERT_FALSE(IsWindowEnabled(box));
+    auto dark = [](COLORREF c) {
+      return GetRValue(c) < 60 && GetGValue(c) < 60 && GetBValue(c) < 60;
+    };
+    RECT client;
+    GetClientRect(box, &client);
+    // Black strokes (smoothed at their edges); grey text, as the system draws a disabled box's,
+    // has none darker than its grey.
+    int darkInside = 0;
+    for (int y = 3; y < client.bottom; ++y)
+      for (int x = 3; x < client.right; ++x)
+        darkInside += dark(shot.at(box, x, y));
+    EXPECT_GT(darkInside, 20);
+    EXPECT_EQ(shot.at(box, client.right - 2, client.bottom / 2), RGB(255, 255, 255));
+  }
+}
+
 TEST(Win32MainWindow, NoToTheQuestionChangesNothingAndTheClockTicksUnderTheBox) {
   Program program;
   program.main->show();
