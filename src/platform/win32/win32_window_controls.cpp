@@ -108,6 +108,7 @@ HWND Win32Window::createControl(const ControlForm& form, HWND parent) {
     case ControlKind::GroupBox:
       className = L"Button";
       style |= BS_GROUPBOX | WS_CLIPCHILDREN;
+      exStyle |= WS_EX_CONTROLPARENT;  // its members are tab stops of the window
       break;
     case ControlKind::EditBox:
       className = L"Edit";

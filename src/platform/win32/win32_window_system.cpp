@@ -116,10 +116,15 @@ bool Win32WindowSystem::preTranslate(MSG& message) {
     KillTimer(hidden_, kGridTimer);
     onGridPoint();
   }
-  if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
-    if (Win32Window* window = windowOf(GetAncestor(message.hwnd, GA_ROOT))) {
-      return window->escapePressed();
-    }
+  if (message.message != WM_KEYDOWN) return false;
+  Win32Window* window = windowOf(GetAncestor(message.hwnd, GA_ROOT));
+  if (!window) return false;
+  if (message.wParam == VK_ESCAPE) return window->escapePressed();
+  if (message.wParam == VK_TAB) {
+    // From tab stop to tab stop, into the group boxes (WS_EX_CONTROLPARENT), as in a dialog.
+    const bool back = GetKeyState(VK_SHIFT) < 0;
+    if (HWND next = GetNextDlgTabItem(window->handle(), GetFocus(), back)) SetFocus(next);
+    return true;
   }
   return false;
 }

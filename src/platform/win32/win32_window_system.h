@@ -38,8 +38,9 @@ class Win32WindowSystem final : public platform::WindowSystem {
   bool sessionEnded() const { return sessionEnded_; }
 
   // What the message loop does with one message before dispatching it: Esc becomes a close
-  // request of its form window, and timers due run before a click or key. Tests that pump
-  // messages themselves call it too. True when the message was used up.
+  // request of its form window, Tab moves the focus to the next tab stop, and timers due run
+  // before a click or key. Tests that pump messages themselves call it too. True when the message
+  // was used up.
   bool preTranslate(MSG& message);
   // Pumps what the queue holds, as the loop would.
   void pump();

@@ -383,6 +383,21 @@ TEST(Win32Window, EscapeFromAControlAndTheCloseCommandDestroyAtOnce) {
   }
 }
 
+TEST(Win32Window, TabMovesTheFocusFromTabStopToTabStopIntoGroupBoxes) {
+  Window* window = Windows().load(SmallForm(), {}, nullptr);
+  window->show();
+  Win32Window& made = Made(window);
+  SetForegroundWindow(made.handle());
+  SetFocus(made.controlHandle("button"));
+  for (const char* next : {"r1", "r2", "check", "edit", "button"}) {
+    SCOPED_TRACE(next);
+    PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+    Windows().pump();
+    EXPECT_EQ(GetFocus(), made.controlHandle(next));
+  }
+  Dispose(window);
+}
+
 TEST(Win32Window, EscapeDoesNothingWhereTheFormDoesNotSaySo) {
   WindowForm form = SmallForm();
   form.escapeCloses = false;
