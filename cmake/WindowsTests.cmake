@@ -33,4 +33,5 @@ target_link_libraries(window_reader PRIVATE shell32)
 add_test(NAME program_test
          COMMAND "${PROJECT_SOURCE_DIR}/tests/wine/program_test.sh" "${AUTOSHUTDOWN_WINE_SESSION}"
                  $<TARGET_FILE:autoshutdown> $<TARGET_FILE:window_reader>)
-set_tests_properties(program_test PROPERTIES FIXTURES_REQUIRED wine_session TIMEOUT 120)
+# Alone: it ends the Wine session's programs at its end.
+set_tests_properties(program_test PROPERTIES FIXTURES_REQUIRED wine_session TIMEOUT 120 RUN_SERIAL ON)

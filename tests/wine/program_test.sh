@@ -3,7 +3,9 @@
 # outside as a user would: the mouse and keys through X (xdotool), the windows read with
 # window_reader.exe (EnumWindows, WM_GETTEXT) and the message boxes answered with it. Checks the
 # window's place and size, the clock text changing every second, "X" + 否, "X" + 是 and Esc: the
-# thanks box once each time, and exit code 0. It never presses a power button nor arms anything.
+# thanks box once each time, and exit code 0; then the end of the Wine session (what a log-off or
+# shut-down is to the program): agreed at once, no thanks, exit code 0. It never presses a power
+# button nor arms anything.
 #   program_test.sh SESSION-DIR autoshutdown.exe window_reader.exe
 set -euo pipefail
 session=$1
@@ -124,4 +126,14 @@ xwindow=$(xdotool search --onlyvisible --name '^自动关机$' | head -1)
 xdotool windowactivate --sync "$xwindow"
 xdotool key Escape
 finish
+
+# 6. The session ends: no box at all, exit code 0, at once.
+start
+timeout 20 wine wineboot --end-session </dev/null >"$work/wineboot.out" 2>&1 ||
+  fail "wineboot --end-session did not end (a box held the session?)"
+status=0
+until_true 10 eval '! kill -0 "$pid" 2>/dev/null' || fail "still running after the session end"
+wait "$pid" || status=$?
+pid=
+[ "$status" = 0 ] || fail "exit code $status after the session end"
 echo "program_test: passed"
