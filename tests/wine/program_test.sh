@@ -2,7 +2,8 @@
 # The real autoshutdown.exe under Wine, on the test session's Xvfb with openbox, driven from
 # outside as a user would: the mouse and keys through X (xdotool), the windows read with
 # window_reader.exe (EnumWindows, WM_GETTEXT) and the message boxes answered with it. Checks the
-# window's place and size, the clock text changing every second, "X" + 否, "X" + 是 and Esc: the
+# window's place and size, the clock text changing every second, dragging by the title strip and
+# not by an input, "X" + 否, "X" + 是 and Esc: the
 # thanks box once each time, and exit code 0; then the end of the Wine session (what a log-off or
 # shut-down is to the program): agreed at once, no thanks, exit code 0. It never presses a power
 # button nor arms anything.
@@ -104,7 +105,26 @@ step=$(($(seconds_of "$third") - $(seconds_of "$second")))
 label=$(control_text Static 系统： 10,16,212,16)
 [[ $label == 北京时间：$(date +%Y)年* ]] || fail "标签7: $label"
 
-# 3. "X" and 否: nothing changes.
+# 3. Dragging: by the title strip 标签9 the window follows the mouse (the system's move, which
+# WM_NCLBUTTONDOWN starts); from the hour box it stays. The mouse is paced as a hand moves it.
+drag() {  # FROM-X FROM-Y BY-X BY-Y
+  xdotool mousemove "$1" "$2" mousedown 1
+  sleep 0.2
+  xdotool mousemove $(($1 + $3 / 2)) $(($2 + $4 / 2))
+  sleep 0.1
+  xdotool mousemove $(($1 + $3)) $(($2 + $4))
+  sleep 0.2
+  xdotool mouseup 1
+}
+at() { dump && [ "$(window_field 3)" = "$1,$2,400,254" ]; }
+drag $((x + 200)) $((y + 10)) 30 20
+until_true 5 at $((x + 30)) $((y + 20)) || fail "not moved by 标签9: $(window_field 3)"
+x=$((x + 30))
+y=$((y + 20))
+drag $((x + 4 + 8 + 20)) $((y + 21 + 16 + 16)) 40 40
+at "$x" "$y" || fail "moved by the hour box: $(window_field 3)"
+
+# 4. "X" and 否: nothing changes.
 click_x() { xdotool mousemove $((x + 391)) $((y + 10)) click 1; }
 click_x
 until_true 10 box_open 提示： || fail "no question after X"
@@ -114,20 +134,20 @@ until_true 10 no_box || fail "the question stayed"
 dump
 [ "$(window_field 4)" = 1 ] && kill -0 "$pid" || fail "gone after 否"
 
-# 4. "X" and 是: the thanks once, exit 0.
+# 5. "X" and 是: the thanks once, exit 0.
 click_x
 until_true 10 box_open 提示： || fail "no question after the second X"
 reader press 提示： 6
 finish
 
-# 5. Esc: no question, the thanks once, exit 0.
+# 6. Esc: no question, the thanks once, exit 0.
 start
 xwindow=$(xdotool search --onlyvisible --name '^自动关机$' | head -1)
 xdotool windowactivate --sync "$xwindow"
 xdotool key Escape
 finish
 
-# 6. The session ends: no box at all, exit code 0, at once.
+# 7. The session ends: no box at all, exit code 0, at once.
 start
 timeout 20 wine wineboot --end-session </dev/null >"$work/wineboot.out" 2>&1 ||
   fail "wineboot --end-session did not end (a box held the session?)"
