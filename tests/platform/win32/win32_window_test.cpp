@@ -42,6 +42,7 @@ WindowForm SmallForm() {
        .name = "label",
        .place = {0, 0, 100, 20},
        .text = "标签",
+       .font = platform::Font{"宋体", 16, true},
        .pointer = platform::Pointer::Hand},
       {.kind = ControlKind::Button,
        .name = "button",
@@ -537,9 +538,18 @@ TEST(Win32Window, CentredOnTheWorkArea) {
   Dispose(window);
 }
 
-TEST(Win32Window, ANewScaleMovesAndResizesEveryControl) {
+LONG FontHeight(HWND control) {
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof(font),
+             &font);
+  return font.lfHeight;
+}
+
+TEST(Win32Window, ANewScaleMovesAndResizesEveryControlAndItsFont) {
   Window* window = Windows().load(SmallForm(), {}, nullptr);
   Win32Window& made = Made(window);
+  EXPECT_EQ(FontHeight(made.controlHandle("label")), -16);
+  const LONG gui = FontHeight(made.controlHandle("button"));
   RECT suggested{100, 100, 400, 280};
   SendMessageW(made.handle(), WM_DPICHANGED, MAKEWPARAM(144, 144),
                reinterpret_cast<LPARAM>(&suggested));
@@ -554,6 +564,15 @@ TEST(Win32Window, ANewScaleMovesAndResizesEveryControl) {
   EXPECT_EQ(edit.right - edit.left, 60);
   EXPECT_EQ(
       ScreenRect(made.upDownHandle("edit")).right - ScreenRect(made.upDownHandle("edit")).left, 27);
+  EXPECT_EQ(FontHeight(made.controlHandle("label")), -24);
+  EXPECT_EQ(FontHeight(made.controlHandle("button")), MulDiv(gui, 144, 96));
+  // And back.
+  SendMessageW(made.handle(), WM_DPICHANGED, MAKEWPARAM(96, 96),
+               reinterpret_cast<LPARAM>(&suggested));
+  GetClientRect(made.handle(), &client);
+  EXPECT_EQ(client.right, 200);
+  EXPECT_EQ(FontHeight(made.controlHandle("label")), -16);
+  EXPECT_EQ(FontHeight(made.controlHandle("button")), gui);
   Dispose(window);
 }
 
