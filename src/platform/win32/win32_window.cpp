@@ -13,7 +13,6 @@ namespace platform::win32 {
 namespace {
 
 constexpr const wchar_t* kFormClass = L"AutoShutdownForm";
-constexpr UINT_PTR kContainerSubclass = 0x4653;  // the group boxes' own subclass
 
 bool Declares(const std::vector<Event>& events, Event event) {
   return std::find(events.begin(), events.end(), event) != events.end();

@@ -30,6 +30,9 @@ class Win32WindowSystem;
 
 // The private messages of the form windows.
 inline constexpr UINT kDestroyMessage = WM_APP + 1;  // a posted destruction request
+// The ids of the form layer's own subclasses of its controls.
+inline constexpr UINT_PTR kContainerSubclass = 0x4653;  // group boxes: their members' messages
+inline constexpr UINT_PTR kEditSubclass = 0x4654;       // edit boxes: painted while disabled
 
 class Win32Window final : public platform::Window {
  public:

@@ -7,8 +7,6 @@
 namespace platform::win32 {
 namespace {
 
-constexpr UINT_PTR kContainerSubclass = 0x4653;  // the group boxes' own subclass
-constexpr UINT_PTR kEditSubclass = 0x4654;       // the edit boxes' own subclass
 // The up-down keeps its position in the middle of a wide range: each arrow click is a request
 // that the form layer answers, and the control's own position never moves.
 constexpr int kUpDownRange = 1000;

@@ -45,8 +45,6 @@ UINT TextFlags(const ControlForm& form) {
   return flags;
 }
 
-constexpr UINT_PTR kEditSubclass = 0x4654;  // the edit boxes' own subclass
-
 // GetDpiForSystem where the system has it (Windows 10 1607 on), else the screen's.
 UINT SystemDpi() {
   using GetDpiForSystemFn = UINT(WINAPI*)();
