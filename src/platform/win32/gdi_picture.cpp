@@ -2,14 +2,6 @@
 
 namespace platform::win32 {
 
-HICON IconFromPng(std::span<const unsigned char> png) {
-  if (png.size() < 8) return nullptr;
-  // The icon format's version number that CreateIconFromResourceEx asks for.
-  constexpr DWORD kIconVersion = 0x00030000;
-  return CreateIconFromResourceEx(const_cast<BYTE*>(png.data()), static_cast<DWORD>(png.size()),
-                                  TRUE, kIconVersion, 0, 0, LR_DEFAULTCOLOR);
-}
-
 DibPicture::DibPicture(const Image& image) : width_(image.width), height_(image.height) {
   bgra_.resize(image.rgba.size());
   for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4) {

@@ -1,19 +1,13 @@
-// Pictures for GDI: the program icon from its PNG bytes, a decoded picture as a device-independent
-// bitmap, each drawn stretched to a box.
+// A decoded picture for GDI: a device-independent bitmap, drawn stretched to a box.
 #pragma once
 
 #include <windows.h>
 
-#include <span>
 #include <vector>
 
 #include "platform/image.h"
 
 namespace platform::win32 {
-
-// An icon made from PNG bytes (the PNG icon images that Windows reads since Vista); nullptr when
-// the bytes are empty or not a PNG the system reads.
-HICON IconFromPng(std::span<const unsigned char> png);
 
 // A decoded picture kept as 32-bit BGRA rows, top row first.
 class DibPicture {

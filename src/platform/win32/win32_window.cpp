@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/win32/icon_image.h"
 #include "platform/win32/look_paint.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_window_system.h"
@@ -81,11 +82,11 @@ Win32Window::Win32Window(Win32WindowSystem& system, const WindowForm& form, Wind
                       owner ? owner->handle() : nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (!handle_) return;
   dpi_ = look::DpiOf(handle_);
-  icon_ = IconFromPng(form_.icon);
-  if (icon_) {
-    SendMessageW(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
-    SendMessageW(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
-  }
+  icon_ = IconFromPng(form_.icon, GetSystemMetrics(SM_CXICON));
+  smallIcon_ = IconFromPng(form_.icon, SmallIconSize(handle_));
+  if (icon_) SendMessageW(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+  if (smallIcon_)
+    SendMessageW(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
   createControls();
   layOut();
   if (form_.centred) centre();
@@ -100,7 +101,9 @@ Win32Window::~Win32Window() {
   dropFonts();
   for (auto& [colour, brush] : brushes_)
     DeleteObject(brush);
+  tray_.reset();
   if (icon_) DestroyIcon(icon_);
+  if (smallIcon_) DestroyIcon(smallIcon_);
 }
 
 const Handler* Win32Window::findHandler(std::string_view control, Event event) const {
@@ -120,6 +123,14 @@ void Win32Window::run(const Handler& handler) {
 
 void Win32Window::run(std::string_view control, Event event) {
   if (const Handler* handler = findHandler(control, event)) run(*handler);
+}
+
+void Win32Window::runTray(TrayEvent event) {
+  if (!handlers_.tray || destroyed()) return;
+  ++runningHandlers_;
+  handlers_.tray(*this, event);
+  --runningHandlers_;
+  if (destroyed()) releaseWhenIdle();
 }
 
 void Win32Window::deliverLoadEvents() {
@@ -187,6 +198,12 @@ std::optional<LRESULT> Win32Window::fromMember(UINT message, WPARAM wParam, LPAR
 }
 
 LRESULT Win32Window::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  // The tray icon's messages: the shell's callback, the event posted back, a new task bar.
+  std::optional<TrayEvent> trayEvent;
+  if (tray_ && tray_->route(message, wParam, lParam, trayEvent)) {
+    if (trayEvent) runTray(*trayEvent);
+    return 0;
+  }
   switch (message) {
     case WM_ERASEBKGND: {
       RECT client;

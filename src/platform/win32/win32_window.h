@@ -21,6 +21,7 @@
 #include "platform/destroy_request.h"
 #include "platform/up_down.h"
 #include "platform/win32/gdi_picture.h"
+#include "platform/win32/tray_icon_host.h"
 #include "platform/window.h"
 #include "platform/window_menu.h"
 
@@ -67,7 +68,7 @@ class Win32Window final : public platform::Window {
   bool menuItemVisible(std::string_view caption) const override;
   void setMenuItemVisible(std::string_view caption, bool visible) override;
   void setTrayIcon(std::span<const unsigned char> image, std::string_view tip) override;
-  bool hasTrayIcon() const override { return false; }
+  bool hasTrayIcon() const override { return tray_ && tray_->shown(); }
   void popUpMenu(std::string_view item) override;
 
   // State on the screen.
@@ -126,6 +127,7 @@ class Win32Window final : public platform::Window {
   const Handler* findHandler(std::string_view control, Event event) const;
   void run(const Handler& handler);
   void run(std::string_view control, Event event);
+  void runTray(TrayEvent event);
 
   // Controls.
   void createControls();
@@ -175,7 +177,9 @@ class Win32Window final : public platform::Window {
   Win32Window* owner_;
   HWND handle_ = nullptr;
   UINT dpi_ = 96;
-  HICON icon_ = nullptr;
+  HICON icon_ = nullptr;       // the form's icon at the big size: the task bar, picture boxes
+  HICON smallIcon_ = nullptr;  // and at the small one: the window's caption and switcher
+  std::unique_ptr<TrayIconHost> tray_;
   std::map<std::string, Control, std::less<>> controls_;
   std::vector<Control*> order_;  // the controls in the order of the form
   std::map<std::string, std::unique_ptr<DibPicture>> pictures_;

@@ -20,7 +20,7 @@ void Win32Window::destroyNow() {
   for (Win32Window* owned : system_.ownedBy(this))
     owned->destroyNow();
   run(handlers_.closing);
-  setTrayIcon({}, {});  // if it is still there
+  tray_.reset();  // the icon, if it is still there
   stopTimers();
   destroy_.finish();
   SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);

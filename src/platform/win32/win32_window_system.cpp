@@ -35,7 +35,7 @@ bool IsInput(UINT message) {
 
 }  // namespace
 
-Win32WindowSystem::Win32WindowSystem() {
+Win32WindowSystem::Win32WindowSystem(ShellApis shell) : shell_(shell) {
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   WNDCLASSEXW hidden{};

@@ -14,15 +14,26 @@
 #include <vector>
 
 #include "platform/tick_grid.h"
+#include "platform/win32/open_file_dialog.h"
+#include "platform/win32/popup_menu.h"
+#include "platform/win32/tray_icon_host.h"
+#include "platform/win32/win32_code_page.h"
 #include "platform/window_system.h"
 
 namespace platform::win32 {
 
 class Win32Window;
 
+// The shell's entry points the windows reach: the tray, the popup menu, the open-file dialog.
+struct ShellApis {
+  const TrayApi& tray = SystemTrayApi();
+  const PopupApi& popup = SystemPopupApi();
+  const FileDialogApi& fileDialog = SystemFileDialogApi();
+};
+
 class Win32WindowSystem final : public platform::WindowSystem {
  public:
-  Win32WindowSystem();
+  explicit Win32WindowSystem(ShellApis shell = {});
   ~Win32WindowSystem() override;
   Win32WindowSystem(const Win32WindowSystem&) = delete;
   Win32WindowSystem& operator=(const Win32WindowSystem&) = delete;
@@ -57,6 +68,8 @@ class Win32WindowSystem final : public platform::WindowSystem {
   void windowDestroyed(Win32Window* window);  // no longer counts; quits when none is left
   void release(Win32Window* window);          // deleted once control is back in the loop
   Win32Window* windowOf(HWND handle) const;
+  const ShellApis& shell() const { return shell_; }
+  const AnsiCodePage& codePage() const { return codePage_; }
 
  private:
   static LRESULT CALLBACK HiddenProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -64,7 +77,9 @@ class Win32WindowSystem final : public platform::WindowSystem {
   void onGridPoint();
   bool gridDue() const;
 
-  HWND hidden_ = nullptr;  // the grid's timer and the deferred releases
+  ShellApis shell_;
+  Win32CodePage codePage_;  // the tray tip's cut
+  HWND hidden_ = nullptr;   // the grid's timer and the deferred releases
   std::vector<std::unique_ptr<Win32Window>> live_;
   std::vector<std::unique_ptr<Win32Window>> destroyed_;
   std::vector<std::unique_ptr<Win32Window>> released_;
