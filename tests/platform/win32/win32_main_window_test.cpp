@@ -16,6 +16,9 @@
 #include "app/help_window.h"
 #include "app/main_window.h"
 #include "platform/look_colours.h"
+#include "platform/win32/open_file_dialog.h"
+#include "platform/win32/popup_menu.h"
+#include "platform/win32/tray_icon_host.h"
 #include "platform/win32/win32_control_look.h"
 #include "platform/win32/win32_message_box.h"
 #include "platform/win32/win32_window.h"
@@ -65,6 +68,7 @@ class NotedBoxes final : public platform::MessageBoxBackend {
 };
 
 struct Program {
+  explicit Program(platform::win32::ShellApis shell = {}) : windows(shell) {}
   Win32WindowSystem windows;
   NotedBoxes boxes;
   platform::win32::Win32ControlLook look;
@@ -470,6 +474,93 @@ TEST(Win32MainWindow, MessageBoxAnswersAndFlags) {
     SCOPED_TRACE(c.press);
     win32_ui::BoxAnswer press(L"问：", c.press);
     EXPECT_EQ(boxes.show({"文字", "问：", c.buttons}), c.answer);
+  }
+}
+
+// The popup menu and the file dialog answered by the test: the popup's entries are noted and the
+// wanted one chosen; the dialog confirms a file, or is cancelled.
+struct Shell {
+  static inline std::vector<std::wstring> entries;
+  static inline std::wstring choose;
+  static inline const wchar_t* picked = nullptr;  // nullptr: cancelled
+
+  static BOOL WINAPI CursorAt(POINT* point) {
+    *point = {300, 300};
+    return TRUE;
+  }
+  static BOOL WINAPI Foreground(HWND) { return TRUE; }
+  static BOOL WINAPI Track(HMENU menu, UINT, int, int, int, HWND, const RECT*) {
+    entries.clear();
+    BOOL command = 0;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      wchar_t caption[32] = {};
+      GetMenuStringW(menu, static_cast<UINT>(i), caption, 32, MF_BYPOSITION);
+      const bool separator = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR;
+      entries.push_back(separator ? L"-" : caption);
+      if (!separator && choose == caption) {
+        command = static_cast<BOOL>(GetMenuItemID(menu, i));
+      }
+    }
+    return command;
+  }
+  static BOOL WINAPI Open(OPENFILENAMEW* dialog) {
+    if (!picked) return FALSE;
+    lstrcpynW(dialog->lpstrFile, picked, static_cast<int>(dialog->nMaxFile));
+    return TRUE;
+  }
+  static DWORD WINAPI NoError() { return 0; }
+
+  static platform::win32::ShellApis Apis() {
+    static const platform::win32::PopupApi popup{&CursorAt, &Foreground, &Track, &::PostMessageW};
+    static const platform::win32::FileDialogApi dialog{&Open, &NoError};
+    return {.popup = popup, .fileDialog = dialog};
+  }
+};
+
+TEST(Win32MainWindow, TheTrayIconThePopupAndTheFileDialogReachTheHandlers) {
+  Program program(Shell::Apis());
+  program.main->show();
+  Window& main = *program.main;
+  EXPECT_TRUE(main.hasTrayIcon());  // added by the created handler
+
+  // "_" hides to the tray; a double-click on the icon brings the window back, restored.
+  SendMessageW(program.control("按钮6"), BM_CLICK, 0, 0);
+  EXPECT_FALSE(main.visible());
+  EXPECT_TRUE(main.menuItemVisible("显示"));
+  PostMessageW(program.handle(), platform::win32::kTrayCallbackMessage,
+               platform::win32::kTrayIconId, WM_LBUTTONDBLCLK);
+  EXPECT_TRUE(PumpUntil(program.windows, [&] { return main.visible(); }));
+  EXPECT_EQ(main.position(), platform::WindowPosition::Normal);
+
+  // The right button on the corner picture pops up the visible items; the chosen one's handler
+  // runs after the menu has closed.
+  Shell::choose = L"显示";
+  const POINT corner = win32_ui::ScreenPoint(program.control("图片框1"), 5, 5);
+  POINT client = corner;
+  ScreenToClient(program.handle(), &client);
+  SendMessageW(program.handle(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(client.x, client.y));
+  EXPECT_EQ(Shell::entries, (std::vector<std::wstring>{L"显示", L"-", L"退出", L"-"}));
+  EXPECT_FALSE(main.menuItemVisible("显示"));
+  EXPECT_TRUE(main.menuItemVisible("隐藏"));
+
+  // 载入: the confirmed file's path lands in 编辑框1; a cancel keeps it.
+  Shell::picked = L"C:\\铃声\\闹钟.mp3";
+  SendMessageW(program.control("按钮2"), BM_CLICK, 0, 0);
+  EXPECT_EQ(main.text("编辑框1"), "C:\\铃声\\闹钟.mp3");
+  EXPECT_EQ(TextOf(program.control("编辑框1")), L"C:\\铃声\\闹钟.mp3");
+  Shell::picked = nullptr;
+  SendMessageW(program.control("按钮2"), BM_CLICK, 0, 0);
+  EXPECT_EQ(main.text("编辑框1"), "C:\\铃声\\闹钟.mp3");
+
+  // The way out removes the icon before the window goes.
+  {
+    win32_ui::BoxAnswer thanks(L"感谢：", IDOK);
+    {
+      win32_ui::BoxAnswer yes(L"提示：", IDYES);
+      SendMessageW(program.control("按钮5"), BM_CLICK, 0, 0);
+    }
+    EXPECT_FALSE(main.hasTrayIcon());
+    EXPECT_TRUE(program.windows.run());
   }
 }
 
