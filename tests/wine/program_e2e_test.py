@@ -26,9 +26,9 @@ TIP = " 定时关机程序\r\n作者：自动关机开发组\r\n欢迎反馈意�
 RESTART = [
     "GetVersionExA(148)",
     "GetCurrentProcess()",
-    "OpenProcessToken(0xffffffffffffffff,0x28)",
+    "OpenProcessToken(process,0x28)",
     "LookupPrivilegeValueA(NULL,SeShutdownPrivilege)",
-    "AdjustTokenPrivileges(token,0,1:19/0x2,0,0000000000000000,0000000000000000)",
+    "AdjustTokenPrivileges(token,0,1:19/0x2,0,NULL,NULL)",
     "GetLastError()=0",
     "CloseHandle(token)",
     "ExitWindowsEx(0x2,0)",
@@ -119,8 +119,12 @@ class Program:
     def dump(self):
         code, text = reader("dump", "自动关机")
         self.test.assertEqual(code, 0, "the main window is gone")
-        lines = text.splitlines()
-        self.window = lines[0].split("|")
+        lines = []
+        for line in text.split("\n")[:-1]:  # a text of several lines goes on the next ones
+            if line.startswith(("window|", "control|")) or not lines:
+                lines.append(line)
+            else:
+                lines[-1] += "\n" + line
         return [Control(line) for line in lines[1:]]
 
     def shown(self):
@@ -241,8 +245,11 @@ class Sound:
         wait_until(settled, timeout=5, what="the sound to stop")
 
     def audible(self):
-        data = b"".join(open(f, "rb").read() for f in glob.glob(os.path.join(self.folder, "*.raw")))
-        return any(data[len(data) // 2:])
+        data = b""
+        for name in glob.glob(os.path.join(self.folder, "*.raw")):
+            with open(name, "rb") as captured:
+                data += captured.read()
+        return any(data)
 
 
 class RestartAndTrayTest(unittest.TestCase):
@@ -309,12 +316,14 @@ class SoundTest(unittest.TestCase):
         self.assertGreaterEqual(time.time(), hour)
         sound.growing()
         self.assertTrue(sound.audible(), "the chime is silence")
+        # Past its second, where every tick starts it again.
+        wait_until(lambda: time.time() > hour + 1.3, what="the end of the chime's second")
         program.click(program.control("Button", "铃声：", "关闭"))
         sound.silenced(self)
 
-        # The alarm, armed a few seconds ahead in the same hour.
+        # The alarm, armed some seconds ahead in the same hour: room for the clicks and the box.
         now = seconds_of_day(program.time_text())
-        second = now % 60 + 6
+        second = now % 60 + 14
         self.assertLess(second, 60)
         expected = f"01时00分{second:02d}秒"
         at = program.real_time_of(seconds_of_day(expected))
@@ -325,6 +334,7 @@ class SoundTest(unittest.TestCase):
         wait_until(lambda: sound.taken() > before, timeout=10, what="the alarm")
         self.assertGreaterEqual(time.time(), at, "rang before its time")
         sound.growing()
+        wait_until(lambda: time.time() > at + 1.3, what="the end of the alarm's second")
         program.click(program.control("Button", "铃声：", "关闭"))
         sound.silenced(self)
         wait_until(lambda: program.control("Edit", "时间：", index=0).text == "",

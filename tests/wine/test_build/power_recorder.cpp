@@ -9,6 +9,8 @@ namespace test_build {
 namespace {
 
 HANDLE powerLog = INVALID_HANDLE_VALUE;
+// What GetCurrentProcess gives: the pseudo handle of the calling process.
+HANDLE const kProcess = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
 // Stands for the process token; never a real handle.
 HANDLE const kToken = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(0x7e57));
 constexpr DWORD kShutdownPrivilege = 19;  // the LUID Windows gives SeShutdownPrivilege
@@ -46,11 +48,11 @@ BOOL WINAPI GetVersionExA(OSVERSIONINFOA* version) {
 
 HANDLE WINAPI GetCurrentProcess() {
   Record("GetCurrentProcess()");
-  return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
+  return kProcess;
 }
 
 BOOL WINAPI OpenProcessToken(HANDLE process, DWORD access, HANDLE* token) {
-  Record("OpenProcessToken(%p,0x%lx)", process, access);
+  Record("OpenProcessToken(%s,0x%lx)", process == kProcess ? "process" : "other", access);
   *token = kToken;
   return TRUE;
 }
@@ -65,10 +67,10 @@ BOOL WINAPI LookupPrivilegeValueA(const char* system, const char* name, LUID* lu
 BOOL WINAPI AdjustTokenPrivileges(HANDLE token, BOOL disableAll, TOKEN_PRIVILEGES* state,
                                   DWORD bufferLength, TOKEN_PRIVILEGES* previous,
                                   DWORD* returnLength) {
-  Record("AdjustTokenPrivileges(%s,%d,%lu:%lu/0x%lx,%lu,%p,%p)",
+  Record("AdjustTokenPrivileges(%s,%d,%lu:%lu/0x%lx,%lu,%s,%s)",
          token == kToken ? "token" : "other", disableAll, state->PrivilegeCount,
          state->Privileges[0].Luid.LowPart, state->Privileges[0].Attributes, bufferLength,
-         static_cast<void*>(previous), static_cast<void*>(returnLength));
+         previous ? "state" : "NULL", returnLength ? "length" : "NULL");
   ::SetLastError(ERROR_SUCCESS);
   return TRUE;
 }
