@@ -91,8 +91,8 @@ class Program:
         self.test = test
         self.work = tempfile.mkdtemp(dir=SESSION, prefix="e2e.")
         self.power_log = os.path.join(self.work, "power.log")
-        self.shift = reads - time.localtime(at).tm_hour * 3600 - time.localtime(at).tm_min * 60 \
-            - time.localtime(at).tm_sec
+        local = time.localtime(at)
+        self.shift = reads - (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec)
         env = dict(ENV, AUTOSHUTDOWN_TEST_POWER_LOG="Z:" + self.power_log.replace("/", "\\"),
                    AUTOSHUTDOWN_TEST_CLOCK_SHIFT=str(self.shift))
         self.output = open(os.path.join(self.work, "program.out"), "wb")
@@ -164,14 +164,12 @@ class Program:
         """Clicks the up arrows of hour, minute and second from 00."""
         arrows = sorted((c for c in self.dump() if c.kind == "msctls_updown32"), key=lambda c: c.x)
         self.test.assertEqual(len(arrows), 3)
-        boxes = [c for c in self.dump() if c.kind == "Edit" and c.parent == "设定："]
         for arrow, count in zip(arrows, clicks):
             if count:
                 self.click(arrow, dy=arrow.height // 4, repeat=count)
         wait_until(lambda: [c.text for c in sorted((c for c in self.dump() if c.kind == "Edit"
                                                     and c.parent == "设定："), key=lambda c: c.x)]
                    == [str(n) if n else "00" for n in clicks], what="the set time")
-        return boxes
 
     def arm(self, radio, expected):
         self.click(self.control("Button", "选项：", radio))
@@ -223,7 +221,7 @@ class Program:
 class Sound:
     """What the paced device has taken, in bytes, whatever format Wine opened it in."""
 
-    def __init__(self, test):
+    def __init__(self):
         self.folder = os.environ["PACED_PCM_CAPTURE"]
         for old in glob.glob(os.path.join(self.folder, "*")):
             os.remove(old)
@@ -235,7 +233,7 @@ class Sound:
         size = self.taken()
         return wait_until(lambda: self.taken() > size, timeout=3, what="the sound to go on")
 
-    def silenced(self, test):
+    def silenced(self):
         """Nothing more is taken for half a second (the device takes about 88 KB in that time
         while the ringtone plays), once what was on its way has gone through."""
         def settled():
@@ -254,7 +252,7 @@ class Sound:
 
 class RestartAndTrayTest(unittest.TestCase):
     def test_a_restart_reaches_the_power_table_in_its_second_then_the_tray_and_its_way_out(self):
-        lead = 12  # from the start to the armed second: room to start, click and confirm
+        lead = 8  # from the start to the armed second: room to click and confirm
         armed = int(time.time()) + 1 + lead
         program = Program(self, seconds_of_day("01时01分01秒"), armed)
         program.set_time((1, 1, 1))
@@ -263,6 +261,7 @@ class RestartAndTrayTest(unittest.TestCase):
                                                   and c.parent == "设定："), key=lambda c: c.x)],
                          ["01", "01", "01"], "the padded boxes")
         self.assertLess(time.time(), armed, "armed too late for the test")
+        print(f"\narmed {armed - time.time():.1f} s ahead", file=sys.stderr)
         self.assertEqual(program.power_calls(), [], "a power call before its time")
         wait_until(lambda: time.time() > armed + 1.5, timeout=lead + 3, what="the armed second")
         calls = program.power_calls()
@@ -273,6 +272,8 @@ class RestartAndTrayTest(unittest.TestCase):
         self.assertGreaterEqual(calls[0][0], armed, "requested before its second")
         self.assertLess(calls[0][0], armed + 1, "not within its second")
         self.assertLess(calls[-1][0], armed + 1.25, "requested after its second")
+        print(f"{len(calls) // len(RESTART)} restart requests, from +{calls[0][0] - armed:.3f} s "
+              f"to +{calls[-1][0] - armed:.3f} s into the armed second", file=sys.stderr)
         self.assertEqual(program.control("Edit", "时间：", index=0).text, "01时01分01秒",
                          "firing disarmed the schedule")
 
@@ -300,10 +301,10 @@ class RestartAndTrayTest(unittest.TestCase):
 
 class SoundTest(unittest.TestCase):
     def test_a_chime_at_the_full_hour_and_an_alarm_heard_and_silenced_by_closing(self):
-        lead = 16  # from the start to the full hour: room to load the ringtone
+        lead = 10  # from the start to the full hour: room to load the ringtone
         hour = int(time.time()) + 1 + lead
         program = Program(self, seconds_of_day("01时00分00秒"), hour)
-        sound = Sound(self)
+        sound = Sound()
         ringtone = os.path.realpath(os.path.join(FIXTURES, "mpeg1_l3_44k_stereo.mp3"))
         program.load_ringtone(ringtone)
         program.click(program.control("Button", "选项：", "整点报时"))
@@ -311,6 +312,7 @@ class SoundTest(unittest.TestCase):
                    what="整点报时 ticked")
         self.assertEqual(program.boxes(), [])
         self.assertLess(time.time(), hour - 0.5, "the chime's hour came too soon for the test")
+        print(f"\nchime ticked {hour - time.time():.1f} s before the hour", file=sys.stderr)
         self.assertEqual(sound.taken(), 0, "heard before the full hour")
         wait_until(lambda: sound.taken() > 0, timeout=lead + 3, what="the chime")
         self.assertGreaterEqual(time.time(), hour)
@@ -319,24 +321,25 @@ class SoundTest(unittest.TestCase):
         # Past its second, where every tick starts it again.
         wait_until(lambda: time.time() > hour + 1.3, what="the end of the chime's second")
         program.click(program.control("Button", "铃声：", "关闭"))
-        sound.silenced(self)
+        sound.silenced()
 
         # The alarm, armed some seconds ahead in the same hour: room for the clicks and the box.
         now = seconds_of_day(program.time_text())
-        second = now % 60 + 14
+        second = now % 60 + 10
         self.assertLess(second, 60)
         expected = f"01时00分{second:02d}秒"
         at = program.real_time_of(seconds_of_day(expected))
         program.set_time((1, 0, second))
         program.arm("闹钟", expected)
         self.assertLess(time.time(), at, "armed too late for the test")
+        print(f"alarm armed {at - time.time():.1f} s ahead", file=sys.stderr)
         before = sound.taken()
         wait_until(lambda: sound.taken() > before, timeout=10, what="the alarm")
         self.assertGreaterEqual(time.time(), at, "rang before its time")
         sound.growing()
         wait_until(lambda: time.time() > at + 1.3, what="the end of the alarm's second")
         program.click(program.control("Button", "铃声：", "关闭"))
-        sound.silenced(self)
+        sound.silenced()
         wait_until(lambda: program.control("Edit", "时间：", index=0).text == "",
                    what="关闭 to disarm")
         self.assertEqual(program.control("Edit", "铃声：").text, "Z:" + ringtone.replace("/", "\\"))
