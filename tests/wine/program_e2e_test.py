@@ -283,7 +283,8 @@ class RestartAndTrayTest(unittest.TestCase):
         tip = wait_until(lambda: (lambda r: r[1][4:].rstrip("\n") if r[0] == 0 else None)(
             reader("tip")), what="the tip")
         self.assertEqual(tip, TIP)
-        # Right-click: the menu; its first item, 隐藏, hides the window.
+        # Right-click: the menu; its first item, 隐藏, hides the window. (Its items cannot be read
+        # from another process under Wine: a menu's items live in the process that made it.)
         xdotool("mousemove", x, y, "click", 3)
         wait_until(lambda: reader("menus")[0] == 0, what="the popup menu")
         xdotool("key", "Down", "Return")
