@@ -252,7 +252,7 @@ class Sound:
 
 class RestartAndTrayTest(unittest.TestCase):
     def test_a_restart_reaches_the_power_table_in_its_second_then_the_tray_and_its_way_out(self):
-        lead = 8  # from the start to the armed second: room to click and confirm
+        lead = 10  # from the start to the armed second: room to start, click and confirm
         armed = int(time.time()) + 1 + lead
         program = Program(self, seconds_of_day("01时01分01秒"), armed)
         program.set_time((1, 1, 1))
