@@ -1,8 +1,14 @@
-// What the process holds, read from /proc: its threads and its open file descriptors; and the
-// processor time it has used.
+// What the process holds: its threads and its open descriptors (handles on Windows); and the
+// processor time it has used. Linux reads /proc; Windows asks the system.
 #pragma once
 
+#ifdef _WIN32
+#include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
+#else
 #include <time.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -15,6 +21,39 @@ struct Held {
   int descriptors = 0;
   friend bool operator==(Held, Held) = default;
 };
+
+#ifdef _WIN32
+
+inline int ThreadsOfThisProcess() {
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  int count = 0;
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    count += entry.th32OwnerProcessID == GetCurrentProcessId() ? 1 : 0;
+  }
+  CloseHandle(snapshot);
+  return count;
+}
+
+inline Held HeldNow() {
+  DWORD handles = 0;
+  GetProcessHandleCount(GetCurrentProcess(), &handles);
+  return {ThreadsOfThisProcess(), static_cast<int>(handles)};
+}
+
+inline double ProcessCpuSeconds() {
+  FILETIME created{}, exited{}, kernel{}, user{};
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+  const auto ticks = [](FILETIME time) {  // 100 ns each
+    return static_cast<double>((static_cast<unsigned long long>(time.dwHighDateTime) << 32) |
+                               time.dwLowDateTime);
+  };
+  return (ticks(kernel) + ticks(user)) / 1e7;
+}
+
+#else
 
 inline int EntriesOf(const char* folder) {
   int count = 0;
@@ -30,7 +69,15 @@ inline Held HeldNow() {
   return {EntriesOf("/proc/self/task"), EntriesOf("/proc/self/fd")};
 }
 
-// A joined thread may still be listed while the kernel finishes it: waits up to the limit for
+inline double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+#endif
+
+// A joined thread may still be listed while the system finishes it: waits up to the limit for
 // the counts to come back to those before.
 inline Held HeldOnceSettled(Held before,
                             std::chrono::milliseconds limit = std::chrono::milliseconds(1000)) {
@@ -41,12 +88,6 @@ inline Held HeldOnceSettled(Held before,
     now = HeldNow();
   }
   return now;
-}
-
-inline double ProcessCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 }  // namespace testing_support
