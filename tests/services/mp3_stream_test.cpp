@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+// After windows.h, which it needs.
+#include <winioctl.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -50,6 +56,27 @@ Decoded DecodeAll(const std::string& path) {
     decoded.formats.push_back(format);
     decoded.samples.insert(decoded.samples.end(), samples.begin(), samples.end());
   }
+}
+
+// A file of `size` zero bytes that takes no room on the disk. libstdc++'s resize_file stops at
+// 2 GiB on Windows (its off_t), so Windows sets the end itself.
+void MakeSparse(const std::filesystem::path& file, std::uintmax_t size) {
+#ifdef _WIN32
+  const HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+  DWORD returned = 0;
+  // Where the file system knows no sparse files, the end is set all the same.
+  DeviceIoControl(handle, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+  LARGE_INTEGER end{};
+  end.QuadPart = static_cast<LONGLONG>(size);
+  const bool done = SetFilePointerEx(handle, end, nullptr, FILE_BEGIN) && SetEndOfFile(handle);
+  CloseHandle(handle);
+  ASSERT_TRUE(done);
+#else
+  std::ofstream(file, std::ios::binary).close();
+  std::filesystem::resize_file(file, size);
+#endif
 }
 
 // Waits until the condition holds or the time is up.
@@ -239,9 +266,9 @@ TEST(Mp3Stream, StopEndsDecodingAndSearching) {
 TEST(Mp3Stream, StopEndsASearchUnderWay) {
   const testing_support::TempFolder folder("search");
   const std::filesystem::path file = folder.path() / "zeros.mp3";
-  std::ofstream(file, std::ios::binary).close();
-  // Sparse (on Linux and under Wine alike): a TiB of zeros, more than a day.
-  std::filesystem::resize_file(file, std::uintmax_t{1} << 40);
+  // A TiB of zeros, more than a day.
+  ASSERT_NO_FATAL_FAILURE(MakeSparse(file, std::uintmax_t{1} << 40));
+  ASSERT_EQ(std::filesystem::file_size(file), std::uintmax_t{1} << 40);
   const testing_support::WatchedFiles files(testing_support::SystemFiles());
   auto stream = Mp3Stream::open(files, testing_support::Utf8(file));
   ASSERT_TRUE(stream);
