@@ -502,64 +502,94 @@ TEST(Player, ManyQuickReplacements) {
     EXPECT_TRUE(devices[i].openedAt > devices[i - 1].closedAt);
 }
 
+// What the first players of a process make once and keeps (the runtime's own, under Wine) is made
+// before a test counts what the process holds: a player, replaced, then stopped.
+void PlayOnceBeforeTheCount() {
+  RecordingAudio audio;
+  PlayerSlot slot(audio, testing_support::SystemFiles());
+  services::PlayMp3(slot, -1, {Fixture("mpeg25_l3_8k_mono.mp3")});
+  services::PlayMp3(slot, -1, {Fixture("mpeg25_l3_8k_mono.mp3")});  // the first one torn down
+  services::StopPlayback(slot);
+}
+
+// How long a PlayMp3 or StopPlayback may hold its caller while the server hangs. Each call starts
+// the new player's threads and a teardown thread; under Wine every thread start goes through the
+// wineserver, which a busy machine keeps waiting tens of milliseconds (66 ms seen, with the load
+// at 5 on two cores). A call that waited for the hung server would still take seconds.
+#ifdef _WIN32
+constexpr double kCallsHoldNoLongerMs = 250;
+#else
+constexpr double kCallsHoldNoLongerMs = 25;
+#endif
+
 // A server that stops answering while the alarm plays: every device call blocks, stop or not,
 // as libpulse waits out its timeouts. The caller never waits for it; no new device is opened
 // while the hung one is not closed; once the server answers, the hung device closes, the last
 // call's sound plays on a device of its own, and every thread is gone again.
 TEST(Player, AHungServerNeverHoldsTheCaller) {
-  RecordingAudio audio;
-  audio.paced = true;
+  PlayOnceBeforeTheCount();
   const testing_support::Held before = testing_support::HeldNow();
-  // Answers again after a while in any case: a player that waits for the server fails the
-  // test rather than hanging it.
-  std::jthread answerAgain;
+  // The output is made and goes within the count: on Windows its locks hold handles of their own,
+  // made when first waited on.
   {
-    PlayerSlot slot(audio, testing_support::SystemFiles());
-    services::PlayMp3(slot, -1, {Fixture("long_12s_8k_mono.mp3")});
-    EXPECT_TRUE(audio.waitFor(
-        5s, [](const Devices& d) { return !d.empty() && d[0].samples.size() > 800; }));
-    audio.setHung(true);
-    answerAgain = std::jthread([&audio](std::stop_token stop) {
-      std::mutex mutex;
-      std::unique_lock lock(mutex);
-      std::condition_variable_any().wait_for(lock, stop, 5s, [] { return false; });
+    RecordingAudio audio;
+    audio.paced = true;
+    // Answers again after a while in any case: a player that waits for the server fails the
+    // test rather than hanging it.
+    std::jthread answerAgain;
+    {
+      PlayerSlot slot(audio, testing_support::SystemFiles());
+      services::PlayMp3(slot, -1, {Fixture("long_12s_8k_mono.mp3")});
+      EXPECT_TRUE(audio.waitFor(
+          5s, [](const Devices& d) { return !d.empty() && d[0].samples.size() > 800; }));
+      audio.setHung(true);
+      answerAgain = std::jthread([&audio](std::stop_token stop) {
+        std::mutex mutex;
+        std::unique_lock lock(mutex);
+        std::condition_variable_any().wait_for(lock, stop, 5s, [] { return false; });
+        audio.setHung(false);
+      });
+      double longest = 0;
+      for (int tick = 0; tick < 20; ++tick) {  // the alarm's calls on the ticks of its second
+        longest = std::max(longest, HeldMs([&] { services::PlayMp3(slot, 100, {kStereo}); }));
+      }
+      longest = std::max(longest, HeldMs([&] { services::StopPlayback(slot); }));
+      services::PlayMp3(slot, 1, {Fixture("mpeg25_l3_8k_mono.mp3")});
+      EXPECT_TRUE(longest < kCallsHoldNoLongerMs) << "a call held its caller " << longest << " ms";
+      std::this_thread::sleep_for(100ms);
+      EXPECT_EQ(audio.opens(), 1);  // the old device is not closed yet: nothing new is opened
       audio.setHung(false);
-    });
-    double longest = 0;
-    for (int tick = 0; tick < 20; ++tick) {  // the alarm's calls on the ticks of its second
-      longest = std::max(longest, HeldMs([&] { services::PlayMp3(slot, 100, {kStereo}); }));
+      ASSERT_TRUE(audio.waitFor(5s, [](const Devices& d) { return d.size() == 2 && d[1].closed; }));
+      const Devices devices = audio.devices();
+      EXPECT_TRUE(devices[1].openedAt > devices[0].closedAt);
+      EXPECT_TRUE(devices[1].samples == Pcm("mpeg25_l3_8k_mono.mp3"));
     }
-    longest = std::max(longest, HeldMs([&] { services::StopPlayback(slot); }));
-    services::PlayMp3(slot, 1, {Fixture("mpeg25_l3_8k_mono.mp3")});
-    EXPECT_TRUE(longest < 25) << "a call held its caller " << longest << " ms";
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(audio.opens(), 1);  // the old device is not closed yet: nothing new is opened
-    audio.setHung(false);
-    EXPECT_TRUE(audio.waitFor(5s, [](const Devices& d) { return d.size() == 2 && d[1].closed; }));
-    const Devices devices = audio.devices();
-    EXPECT_TRUE(devices[1].openedAt > devices[0].closedAt);
-    EXPECT_TRUE(devices[1].samples == Pcm("mpeg25_l3_8k_mono.mp3"));
+    answerAgain = {};
   }
-  answerAgain = {};
   EXPECT_EQ(testing_support::HeldOnceSettled(before), before);
 }
 
 // The program ends while the server hangs: the slot waits a bounded time for the teardown,
 // which then finishes on its own once the server answers.
 TEST(Player, TheEndWaitsABoundedTimeForAHungServer) {
-  RecordingAudio audio;
-  audio.paced = true;
+  PlayOnceBeforeTheCount();
   const testing_support::Held before = testing_support::HeldNow();
-  std::optional<PlayerSlot> slot(std::in_place, audio, testing_support::SystemFiles());
-  services::PlayMp3(*slot, -1, {Fixture("long_12s_8k_mono.mp3")});
-  EXPECT_TRUE(audio.waitFor(5s, [](const Devices& d) { return !d.empty(); }));
-  audio.setHung(true);
-  const double took = HeldMs([&] { slot.reset(); });
-  const auto limit = std::chrono::duration<double, std::milli>(services::Reaper::kLimit).count();
-  EXPECT_TRUE(took >= limit - 50 && took < limit + 500) << took << " ms";
-  EXPECT_FALSE(audio.devices()[0].closed);
-  audio.setHung(false);
-  EXPECT_TRUE(audio.waitForClosed(1, 2s));
+  {
+    RecordingAudio audio;  // within the count, as above
+    audio.paced = true;
+    std::optional<PlayerSlot> slot(std::in_place, audio, testing_support::SystemFiles());
+    services::PlayMp3(*slot, -1, {Fixture("long_12s_8k_mono.mp3")});
+    ASSERT_TRUE(audio.waitFor(5s, [](const Devices& d) { return !d.empty(); }));
+    audio.setHung(true);
+    const double took = HeldMs([&] { slot.reset(); });
+    const auto limit = std::chrono::duration<double, std::milli>(services::Reaper::kLimit).count();
+    EXPECT_TRUE(took >= limit - 50 && took < limit + 500) << took << " ms";
+    EXPECT_FALSE(audio.devices()[0].closed);
+    audio.setHung(false);
+    EXPECT_TRUE(audio.waitForClosed(1, 2s));
+    // The teardown's thread, which still uses the output, is gone before the output goes.
+    EXPECT_EQ(testing_support::HeldOnceSettled(before).threads, before.threads);
+  }
   EXPECT_EQ(testing_support::HeldOnceSettled(before), before);
 }
 }  // namespace

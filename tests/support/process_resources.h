@@ -12,7 +12,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <thread>
+#include <vector>
 
 namespace testing_support {
 
@@ -20,6 +22,9 @@ struct Held {
   int threads = 0;
   int descriptors = 0;
   friend bool operator==(Held, Held) = default;
+  friend std::ostream& operator<<(std::ostream& out, Held held) {
+    return out << held.threads << " threads, " << held.descriptors << " descriptors";
+  }
 };
 
 #ifdef _WIN32
@@ -37,10 +42,48 @@ inline int ThreadsOfThisProcess() {
   return count;
 }
 
+// The handles this process holds, from the system's list of every process's handles
+// (SystemExtendedHandleInformation); GetProcessHandleCount says 0 under Wine.
+inline int HandlesOfThisProcess() {
+  struct Entry {
+    void* object;
+    ULONG_PTR process;
+    ULONG_PTR handle;
+    ULONG access;
+    USHORT creatorBackTrace;
+    USHORT objectType;
+    ULONG attributes;
+    ULONG reserved;
+  };
+  struct Table {
+    ULONG_PTR count;
+    ULONG_PTR reserved;
+    Entry entries[1];
+  };
+  using Query = LONG(WINAPI*)(ULONG, void*, ULONG, ULONG*);
+  constexpr ULONG kExtendedHandles = 64;
+  constexpr LONG kTooSmall = static_cast<LONG>(0xC0000004);
+  const auto query = reinterpret_cast<Query>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+  if (!query) return -1;
+  std::vector<unsigned char> buffer(1 << 16);
+  LONG status = 0;
+  ULONG needed = 0;
+  while ((status = query(kExtendedHandles, buffer.data(), static_cast<ULONG>(buffer.size()),
+                         &needed)) == kTooSmall) {
+    buffer.resize(buffer.size() * 2);
+  }
+  if (status != 0) return -1;
+  const auto* table = reinterpret_cast<const Table*>(buffer.data());
+  int count = 0;
+  for (ULONG_PTR i = 0; i < table->count; ++i)
+    count += table->entries[i].process == GetCurrentProcessId() ? 1 : 0;
+  return count;
+}
+
+// The list of handles holds none for itself: the counts compare as they are.
 inline Held HeldNow() {
-  DWORD handles = 0;
-  GetProcessHandleCount(GetCurrentProcess(), &handles);
-  return {ThreadsOfThisProcess(), static_cast<int>(handles)};
+  return {ThreadsOfThisProcess(), HandlesOfThisProcess()};
 }
 
 inline double ProcessCpuSeconds() {
