@@ -1,7 +1,7 @@
 # GoogleTest, built here from Debian's sources (package googletest) for whichever platform this
 # build targets, and autoshutdown_gtest(NAME SOURCE LIBRARY...) for a test of the platform-free
-# code: SOURCE is relative to tests/ (or absolute), one ctest test per executable, with the sanitizers' options
-# of the Linux test build where it has them. When cross-building for Windows, the test runs under
+# code: SOURCE is relative to tests/ (or absolute), one ctest test per executable, with the
+# sanitizers' options of the Linux test build where it has them. When cross-building for Windows, the test runs under
 # Wine (CMAKE_CROSSCOMPILING_EMULATOR) in the build's Wine session.
 include_guard(GLOBAL)
 

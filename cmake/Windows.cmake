@@ -29,3 +29,6 @@ set(ENV{PKG_CONFIG_PATH} "")
 pkg_check_modules(Mpg123 REQUIRED IMPORTED_TARGET libmpg123>=1.26)
 # The static library needs what its pkg-config file keeps for static links (Libs.private).
 target_link_libraries(PkgConfig::Mpg123 INTERFACE shlwapi)
+
+# The icon, version and manifest of the .exe.
+include(cmake/WindowsResources.cmake)

@@ -23,3 +23,37 @@ autoshutdown_gtest(stop_callback_test wine/stop_callback_test.cpp)
 autoshutdown_gtest(win32_power_test platform/win32/win32_power_test.cpp autoshutdown_win32
                    autoshutdown_core)
 include(cmake/WineSound.cmake)
+autoshutdown_gtest(tray_icon_host_test platform/win32/tray_icon_host_test.cpp autoshutdown_win32)
+autoshutdown_gtest(popup_menu_test platform/win32/popup_menu_test.cpp autoshutdown_win32
+                   autoshutdown_core)
+autoshutdown_gtest(open_file_dialog_test platform/win32/open_file_dialog_test.cpp autoshutdown_win32
+                   autoshutdown_core)
+autoshutdown_gtest(tray_live_test platform/win32/tray_live_test.cpp autoshutdown_win32
+                   autoshutdown_resources)
+# They move the session's one mouse pointer: never two at once.
+set_tests_properties(popup_menu_test tray_live_test PROPERTIES RESOURCE_LOCK wine_pointer)
+autoshutdown_gtest(windows_resources_test resources/windows_resources_test.cpp version
+                   autoshutdown_win32)
+autoshutdown_windows_resources(windows_resources_test)
+# The same on an XEmbed notification area (trayer), clicked through the X server.
+add_test(NAME tray_xembed_test
+         COMMAND "${PROJECT_SOURCE_DIR}/tests/wine/with_trayer.sh" "${AUTOSHUTDOWN_WINE_SESSION}"
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:tray_live_test>)
+set_tests_properties(tray_xembed_test PROPERTIES TIMEOUT 60 FIXTURES_REQUIRED wine_session
+                     RESOURCE_LOCK wine_pointer ENVIRONMENT AUTOSHUTDOWN_TRAY=xembed)
+autoshutdown_gtest(icon_image_test platform/win32/icon_image_test.cpp autoshutdown_win32
+                   autoshutdown_resources)
+# The form layer and the program's windows over Win32.
+autoshutdown_gtest(win32_window_test platform/win32/win32_window_test.cpp autoshutdown_win32
+                   autoshutdown_resources)
+autoshutdown_gtest(win32_main_window_test platform/win32/win32_main_window_test.cpp
+                   autoshutdown_win32 autoshutdown_core)
+
+# The real program under Wine, driven from outside with X input and a reader of its windows.
+add_executable(window_reader "${PROJECT_SOURCE_DIR}/tests/wine/window_reader.cpp")
+target_link_libraries(window_reader PRIVATE shell32)
+add_test(NAME program_test
+         COMMAND "${PROJECT_SOURCE_DIR}/tests/wine/program_test.sh" "${AUTOSHUTDOWN_WINE_SESSION}"
+                 $<TARGET_FILE:autoshutdown> $<TARGET_FILE:window_reader>)
+# Alone: it ends the Wine session's programs at its end.
+set_tests_properties(program_test PROPERTIES FIXTURES_REQUIRED wine_session TIMEOUT 120 RUN_SERIAL ON)

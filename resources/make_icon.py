@@ -3,10 +3,12 @@
 
 The program embeds the 32 x 32 icon, an indexed PNG in 256 colours (a palette with per-entry
 transparency). The desktop's icon theme gets the same design at 48, 64 and 128 pixels as RGBA
-PNGs. Uses only the standard library and gives the same bytes on every run:
+PNGs. The Windows program's .ico holds it at 16 to 256 pixels. Uses only the standard library
+and gives the same bytes on every run:
 
     resources/make_icon.py resources
-writes resources/autoshutdown.png and resources/icons/autoshutdown-{48,64,128}.png.
+writes resources/autoshutdown.png, resources/icons/autoshutdown-{48,64,128}.png and
+resources/windows/autoshutdown.ico.
 """
 import math
 import os
@@ -17,6 +19,7 @@ import zlib
 DESIGN = 32  # the design's own square; larger icons sample it more finely
 SCALE = 8  # supersampling per axis and pixel
 THEME_SIZES = (48, 64, 128)
+WINDOWS_SIZES = (16, 24, 32, 48, 64, 128, 256)
 
 
 def blend(dst, src):
@@ -76,20 +79,20 @@ def sample(x, y):
     return colour
 
 
-def render(size):
+def render(size, scale=SCALE):
     unit = DESIGN / size  # design units per pixel
     pixels = []
     for py in range(size):
         row = []
         for px in range(size):
             acc = [0.0, 0.0, 0.0, 0.0]
-            for sy in range(SCALE):
-                for sx in range(SCALE):
-                    c = sample((px + (sx + 0.5) / SCALE) * unit, (py + (sy + 0.5) / SCALE) * unit)
+            for sy in range(scale):
+                for sx in range(scale):
+                    c = sample((px + (sx + 0.5) / scale) * unit, (py + (sy + 0.5) / scale) * unit)
                     for i in range(3):
                         acc[i] += c[i] * c[3]
                     acc[3] += c[3]
-            n = SCALE * SCALE
+            n = scale * scale
             a = acc[3] / n
             colour = tuple(acc[i] / acc[3] if acc[3] else 0 for i in range(3))
             row.append(tuple(round(v * 255) for v in colour) + (round(a * 255),))
@@ -149,6 +152,44 @@ def rgba_png(pixels):
     return png(len(pixels), 6, raw)
 
 
+def ico_bitmap(pixels):
+    """An icon image as Windows draws it everywhere: a 32-bit BGRA DIB, bottom row first, with its
+    1-bit AND mask (set where the pixel is fully transparent, rows padded to 32 bits)."""
+    size = len(pixels)
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
+    colour = b"".join(bytes((p[2], p[1], p[0], p[3]) if p[3] else (0, 0, 0, 0))
+                      for row in reversed(pixels) for p in row)
+    stride = (size + 31) // 32 * 4
+    mask = b""
+    for row in reversed(pixels):
+        bits = bytearray(stride)
+        for x, p in enumerate(row):
+            if p[3] == 0:
+                bits[x // 8] |= 0x80 >> (x % 8)
+        mask += bytes(bits)
+    return header + colour + mask
+
+
+def ico(images):
+    """An .ico file of (size, image bytes): the directory, then the images in order."""
+    data = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    for size, image in images:
+        side = 0 if size >= 256 else size  # 0 stands for 256
+        data += struct.pack("<BBBBHHII", side, side, 0, 0, 1, 32, len(image), offset)
+        offset += len(image)
+    return data + b"".join(image for _, image in images)
+
+
+def windows_icon():
+    """16 to 128 pixels as bitmaps, which every part of Windows reads; 256 as PNG, as Windows keeps
+    its large images (a bitmap would take 256 KiB). The 256 pixel image samples the design four
+    times per axis: it already has eight pixels per design unit."""
+    images = [(size, ico_bitmap(render(size))) for size in WINDOWS_SIZES if size < 256]
+    images.append((256, rgba_png(render(256, scale=4))))
+    return ico(images)
+
+
 def write(path, data, note):
     with open(path, "wb") as f:
         f.write(data)
@@ -163,6 +204,9 @@ def main():
     for size in THEME_SIZES:
         write(os.path.join(folder, "icons", f"autoshutdown-{size}.png"), rgba_png(render(size)),
               f"{size}x{size}, RGBA")
+    os.makedirs(os.path.join(folder, "windows"), exist_ok=True)
+    write(os.path.join(folder, "windows", "autoshutdown.ico"), windows_icon(),
+          ", ".join(str(size) for size in WINDOWS_SIZES) + " px")
 
 
 if __name__ == "__main__":
