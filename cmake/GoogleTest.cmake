@@ -1,8 +1,8 @@
 # GoogleTest, built here from Debian's sources (package googletest) for whichever platform this
 # build targets, and autoshutdown_gtest(NAME SOURCE LIBRARY...) for a test of the platform-free
 # code: SOURCE is relative to tests/ (or absolute), one ctest test per executable, with the
-# sanitizers' options of the Linux test build where it has them. When cross-building for Windows, the test runs under
-# Wine (CMAKE_CROSSCOMPILING_EMULATOR) in the build's Wine session.
+# sanitizers' options of the Linux test build where it has them. When cross-building for Windows,
+# the test runs under Wine (CMAKE_CROSSCOMPILING_EMULATOR) in the build's Wine session.
 include_guard(GLOBAL)
 
 set(AUTOSHUTDOWN_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources")
