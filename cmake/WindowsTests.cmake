@@ -7,6 +7,8 @@ target_link_libraries(control_look_bench PRIVATE autoshutdown_win32)
 enable_testing()
 include(cmake/WineTests.cmake)
 include(tests/portable_tests.cmake)
+# The MP3 path's fuzz target as a replay of the fixtures, the compliance streams and the corpus.
+add_subdirectory(fuzz)
 # The Windows libraries and the tests' Wine prefix themselves.
 autoshutdown_gtest(libraries_test platform/win32/libraries_test.cpp PkgConfig::Mpg123 JPEG::JPEG
                    autoshutdown_resources)
