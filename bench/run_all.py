@@ -209,9 +209,11 @@ def sound_servers(table, build):
     for route in ("pulseaudio", "pipewire-alsa", "pipewire-pulse"):
         median, most, count = find(re.escape(route) + " gap between passes: " + figures, out)
         dropouts, = find(re.escape(route) + rf" dropouts in [0-9]+ s: (\d+)", out)
+        stalls = re.search(re.escape(route) + r" machine stalls of [0-9]+ ms or more: (\S+)", out)
         table.add(f"{route}: gap between passes",
                   f"median {median:.0f} ms, max {most:.0f} ms ({count:.0f}); "
-                  f"{dropouts:.0f} dropouts in {SOAK:.0f} s",
+                  f"{dropouts:.0f} dropouts in {SOAK:.0f} s "
+                  f"({stalls.group(1) if stalls else 'unknown'} stalls of the machine)",
                   "max <= 100 ms, no dropout", most <= 100 and dropouts == 0)
         cpu, = find(re.escape(route) + rf" CPU while playing: {NUMBER} %", out)
         table.add(f"{route}: CPU while playing", f"{cpu:.2f} % of one core")

@@ -28,6 +28,7 @@ RATE = 48000  # of the null sink, and of the recording
 CHANNELS = 2
 SINK = "nullsink"
 ROUTES = ("pulseaudio", "pipewire-alsa", "pipewire-pulse")
+RT_TIME_US = 200_000  # RTKit's limit on a real-time thread's time without sleeping
 # PipeWire's graph runs at its default quantum, as on a desktop: otherwise it follows the largest
 # latency a client asks for, here the recorder's.
 PIPEWIRE_NULL_SINK = """context.properties = {
@@ -341,14 +342,19 @@ def power_at(samples, frequency):
 
 
 class Driver:
-    """tests' player_driver: the real player slot on ALSA, one command a line. Started without the
-    right to raise its threads' priority: as root, PipeWire's client library makes its threads
-    real-time, and a spinning thread could then starve the machine."""
+    """tests' player_driver: the real player slot on ALSA, one command a line. It gets what RTKit
+    gives a client on a desktop: PipeWire's client library makes the data thread of its ALSA
+    plugin real-time (it has to answer the server within each quantum, about 21 ms: as an
+    ordinary thread on a busy machine it missed that several times a minute, a hole in the sound
+    each time), and a real-time thread that keeps a processor for 200 ms without sleeping is
+    ended, so that a spinning one cannot starve the machine. Without the right to raise its
+    limits again, which PipeWire's client library would otherwise do."""
 
     def __init__(self, path, env):
-        self.process = subprocess.Popen(["setpriv", "--bounding-set", "-sys_nice", path], env=env,
-                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        text=True, bufsize=1)
+        self.process = subprocess.Popen(
+            ["prlimit", f"--rttime={RT_TIME_US}:{RT_TIME_US}", "--",
+             "setpriv", "--bounding-set", "-sys_resource", path], env=env,
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, bufsize=1)
 
     def ask(self, line):
         self.process.stdin.write(line + "\n")
@@ -379,3 +385,42 @@ class Driver:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+
+
+class StallProbe:
+    """tests' stall_probe: when the machine itself stopped running, as seen by a real-time thread
+    on each processor. A sound server's real-time threads stop with it: on a virtual machine whose
+    host is busy they were seen to miss the graph's cycles for 20 to 120 ms now and then, which
+    leaves a hole in the sound that no client could have filled. `available` is false where the
+    probe may not run real-time: it then sees nothing, and says so."""
+
+    PERIOD_MS = 2
+    REPORTED_MS = 5
+
+    def __init__(self, path):
+        self.process = subprocess.Popen([path, str(self.PERIOD_MS), str(self.REPORTED_MS)],
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.available = self.process.stdout.readline().strip() == "ready"
+        self.found = []  # (start, end) in time.monotonic() seconds
+        self.lock = threading.Lock()
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            words = line.split()
+            if len(words) == 4 and words[0] == "stall":
+                end, late = float(words[2]), float(words[3]) / 1000
+                with self.lock:
+                    self.found.append((end - late, end))
+
+    def stalls(self, since, until, longest_ms):
+        """The stalls of at least longest_ms between the two times, as (start, length in ms)."""
+        with self.lock:
+            return [(round(start, 3), round((end - start) * 1000, 1)) for start, end in self.found
+                    if end - start >= longest_ms / 1000 and end >= since and start <= until]
+
+    def close(self):
+        self.process.stdin.close()
+        self.process.wait()
+        self.reader.join()

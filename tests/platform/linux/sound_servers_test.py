@@ -7,9 +7,10 @@ the real ALSA output. What is heard is checked in the recording: the file's tone
 the passes and the gaps between them, silence after a stop. The servers are hung, stopped,
 killed and started again under the playing player: the calls never wait for them, no thread
 spins, the sound comes back, and the player's threads and descriptors are back to where they
-were.
+were. A check of what was heard is made again when it failed while the machine itself stalled
+(see StallProbe): a hole the servers left then says nothing of the player.
 
-    sound_servers_test.py PLAYER_DRIVER PIPEWIRE_ALSA_FOLDER [unittest arguments]
+    sound_servers_test.py PLAYER_DRIVER STALL_PROBE PIPEWIRE_ALSA_FOLDER [unittest arguments]
 """
 import os
 import sys
@@ -18,9 +19,9 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 import sound_servers  # noqa: E402
-from sound_servers import RATE, Driver, Recording, SoundServer, wait_until  # noqa: E402
+from sound_servers import RATE, Driver, Recording, SoundServer, StallProbe, wait_until  # noqa: E402
 
-DRIVER = PLUGIN = None
+DRIVER = PLUGIN = PROBE = None
 TONE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "services", "fixtures",
                     "tone_1k_44k_stereo.mp3")
 TONE_SECONDS = 1.0  # each pass: exactly one second of 1 kHz, at 44.1 kHz
@@ -33,6 +34,11 @@ HELD_MS = 20  # the longest a call may hold its caller, whatever the server does
 LONGEST_GAP = 0.1  # the median
 LONGEST_GAP_EVER = 0.2
 SPIN_SHARE = 0.1  # of one core: more than this while the server is gone is a spin
+# A stall of the machine this long can make a server's real-time thread miss a cycle of PipeWire's
+# graph (a quantum of 1024 frames, 21 ms), a hole in the sound; how often a check that failed
+# during one is made.
+STALL_MS = 10
+ATTEMPTS = 3
 
 
 class Route:
@@ -61,6 +67,23 @@ class Route:
         self.before = self.driver.state()
         self.recording = Recording(self.server)
         self.addCleanup(lambda: self.recording.close())
+
+    def undisturbed(self, attempt):
+        """Makes the attempt, which plays and checks what was heard, until it passes: a failure is
+        final at once unless the machine stalled during the attempt, and after ATTEMPTS."""
+        for attempts_left in range(ATTEMPTS - 1, -1, -1):
+            began = time.monotonic()
+            try:
+                return attempt()
+            except AssertionError as failure:
+                stalls = PROBE.stalls(began, time.monotonic(), STALL_MS)
+                if not stalls:
+                    raise
+                if not attempts_left:
+                    raise AssertionError(f"{failure}\n(the machine stalled in each of {ATTEMPTS} "
+                                         f"attempts, the last at (start, ms) {stalls})") from None
+                print(f"\n{self.id()}: the machine stalled at (start, ms) {stalls}; heard: "
+                      f"{failure}\nmade again", file=sys.stderr)
 
     # What the recording shows.
 
@@ -97,6 +120,11 @@ class Route:
     # The tests.
 
     def test_passes_follow_each_other_at_the_pitch_of_the_file(self):
+        self.undisturbed(self.five_passes)
+        self.assert_held_back()
+
+    def five_passes(self):
+        self.driver.stop()  # what an attempt before left playing
         start = self.recording.mark()
         self.assert_calls_hold_briefly([self.driver.play(5, TONE)], "PlayMp3")
         self.wait_seconds(start, 5 * (TONE_SECONDS + LONGEST_GAP) + self.recording.latency + 1)
@@ -116,7 +144,6 @@ class Route:
         end = int((found[-1][1] + 0.05) * RATE)
         self.assertTrue(sound_servers.silent(samples[end:]), "sound after the last pass")
         self.driver.stop()
-        self.assert_held_back()
 
     def test_stop_silences_at_once(self):
         start = self.recording.mark()
@@ -135,6 +162,11 @@ class Route:
         """As the alarm does when the server hangs: a call on each tick of its second, then
         "关闭"; then the chime, whose sound comes once the server answers again, after the hung
         device has been closed."""
+        self.undisturbed(self.hang_under_the_alarm)
+        self.driver.stop()
+        self.assert_held_back()
+
+    def hang_under_the_alarm(self):
         start = self.recording.mark()
         self.driver.play(-1, TONE)
         self.wait_seconds(start, 1.2)
@@ -152,8 +184,6 @@ class Route:
         # Its end: what the server held from before the hang may come first, without a gap.
         samples = self.recording.left(resumed)
         self.assert_pitch(samples[int(b * RATE) - 14400: int(b * RATE) - 4800], "after the hang")
-        self.driver.stop()
-        self.assert_held_back()
 
     def test_a_server_that_goes_away_costs_nothing_and_the_sound_comes_back(self):
         for how in self.going_away:
@@ -218,5 +248,13 @@ class PipeWireThroughPipeWirePulse(Route, unittest.TestCase):
 
 if __name__ == "__main__":
     DRIVER = os.path.abspath(sys.argv[1])
-    PLUGIN = sound_servers.pipewire_alsa_plugin(sys.argv[2])
-    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
+    PROBE = StallProbe(sys.argv[2])
+    PLUGIN = sound_servers.pipewire_alsa_plugin(sys.argv[3])
+    try:
+        if not PROBE.available:
+            print("stall_probe may not run real-time here: a check that fails is not made again",
+                  file=sys.stderr)
+        result = unittest.main(argv=[sys.argv[0]] + sys.argv[4:], verbosity=2, exit=False).result
+    finally:
+        PROBE.close()
+    sys.exit(not result.wasSuccessful())
