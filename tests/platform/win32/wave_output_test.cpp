@@ -49,7 +49,10 @@ std::span<const std::int16_t> Part(const std::vector<std::int16_t>& samples, std
 
 class WaveOutputTest : public ::testing::Test {
  protected:
-  void SetUp() override { wave_sound::ForgetCaptures(); }
+  void SetUp() override {
+    wave_sound::ForgetCaptures();
+    wave_sound::ForgetStops();
+  }
 };
 
 // The tone is written in pieces the size of MP3 frames, the last one short, and drained.
@@ -67,7 +70,7 @@ class WaveOutputFormats : public WaveOutputTest,
 TEST_P(WaveOutputFormats, PlaysExactlyTheSamplesWrittenInTheStreamsFormatAtItsPace) {
   const AudioFormat format = GetParam();
   WaveOutput output(SystemWaveOutApi());
-  const auto device = output.open(format);
+  auto device = output.open(format);
   ASSERT_TRUE(device);
   // Long enough to go round the ring of buffers twice.
   const auto length = 700ms;
@@ -89,6 +92,12 @@ TEST_P(WaveOutputFormats, PlaysExactlyTheSamplesWrittenInTheStreamsFormatAtItsPa
   // the device's position (about 10 ms early), since the device takes samples no faster than it
   // plays them.
   EXPECT_GE(drained, length - 40ms);
+  // Every one of them was heard before closing stopped the device.
+  device.reset();
+  ASSERT_TRUE(Await([] { return !wave_sound::Stops().empty(); }));
+  const wave_sound::Stop stop = wave_sound::Stops().front();
+  EXPECT_EQ(stop.format, format);
+  EXPECT_GE(stop.heard * format.channels, static_cast<long long>(tone.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(MonoAndStereo, WaveOutputFormats, ::testing::Values(kMono22k, kStereo44k),
@@ -298,14 +307,17 @@ TEST_F(RecordedWaveOutputTest, BuffersGoOutInOrderAndAreReusedInTheOrderQueued) 
   EXPECT_EQ(record_.Record(), expected);
 }
 
-// The drain sends the part of a buffer that is filled, and returns once every buffer is back.
-TEST_F(RecordedWaveOutputTest, ADrainSendsThePartlyFilledBufferAndWaitsForEveryBuffer) {
+// The drain sends the part of a buffer that is filled, followed by kDrainSilence of silence (60
+// ms: the half buffer and one more), and returns once every buffer is back.
+TEST_F(RecordedWaveOutputTest, ADrainSendsTheSoundThenSilenceAndWaitsForEveryBuffer) {
   auto device = output_.open(kMono22k);
   ASSERT_TRUE(device);
   const auto tone = wave_sound::Tone(kMono22k, 100ms);  // two buffers and a half
   EXPECT_TRUE(device->write(tone, {}));
   EXPECT_TRUE(device->drain({}));
   EXPECT_GE(CapturedSamples(kMono22k), tone.size());
+  const auto heard = Captured(kMono22k);
+  EXPECT_TRUE(std::equal(tone.begin(), tone.end(), heard.begin()));
   EXPECT_TRUE(device->write(Part(tone, 0, BufferSamples(kMono22k)), {}));
   device.reset();
 
@@ -315,14 +327,17 @@ TEST_F(RecordedWaveOutputTest, ADrainSendsThePartlyFilledBufferAndWaitsForEveryB
                        "Prepare(b1)",
                        "Write(b1, 1764 bytes)",
                        "Prepare(b2)",
-                       "Write(b2, 882 bytes)",
+                       "Write(b2, 1764 bytes)",
+                       "Prepare(b3)",
+                       "Write(b3, 1764 bytes)",
                        "Unprepare(b0)",
                        "Unprepare(b1)",
                        "Unprepare(b2)",
-                       "Prepare(b3)",
-                       "Write(b3, 1764 bytes)",
-                       "Reset",
                        "Unprepare(b3)",
+                       "Prepare(b4)",
+                       "Write(b4, 1764 bytes)",
+                       "Reset",
+                       "Unprepare(b4)",
                        "Close"};
   ASSERT_TRUE(AwaitCalls(expected.size()));
   EXPECT_EQ(record_.Record(), expected);
@@ -401,13 +416,14 @@ TEST_P(KeptBuffers, AStopWakesTheWaitAndItFails) {
   record_.keepBuffers = true;
   auto device = output_.open(kMono22k);
   ASSERT_TRUE(device);
-  // Draining: one buffer and a half, so the drain sends a buffer and waits. Writing: the ring
-  // and one buffer more, so the write waits for room.
+  // Draining: one buffer and a half, so the drain sends two buffers more (the sound's end with
+  // the silence after it) and waits. Writing: the ring and one buffer more, so the write waits
+  // for room.
   const auto tone = wave_sound::Tone(kMono22k, draining ? 60ms : 360ms);
   if (draining) {
     ASSERT_TRUE(device->write(tone, {}));
   }
-  const std::string waiting = draining ? "Write(b1, 882 bytes)" : "Write(b7, 1764 bytes)";
+  const std::string waiting = draining ? "Write(b2, 1764 bytes)" : "Write(b7, 1764 bytes)";
   std::stop_source stop;
   std::atomic<bool> result = true;
   std::thread user([&] {

@@ -1,6 +1,7 @@
 // What the tests' paced ALSA device recorded, read from a Windows program under Wine: the device
-// appends what it takes to PACED_PCM_CAPTURE/out_RATE_CHANNELS_16.raw, and Wine's drive Z: is the
-// root of this machine's file system.
+// appends what it takes to PACED_PCM_CAPTURE/out_RATE_CHANNELS_16.raw, notes when it starts and
+// stops in PACED_PCM_LOG and PACED_PCM_STOPS, and Wine's drive Z: is the root of this machine's
+// file system.
 #pragma once
 
 #include <windows.h>
@@ -77,6 +78,61 @@ inline std::vector<std::int16_t> Tone(platform::AudioFormat format,
     }
   }
   return samples;
+}
+
+// The paced device notes in PACED_PCM_LOG the time (CLOCK_MONOTONIC, ns) of the first samples it
+// takes after each start: one line per device opened, and one more whenever it ran dry. Under
+// Wine, QueryPerformanceCounter counts CLOCK_MONOTONIC_RAW, which drifts apart from it: these
+// times compare with each other only.
+inline std::filesystem::path StartsFile() {
+  const char* file = std::getenv("PACED_PCM_LOG");
+  return std::filesystem::path(std::string("Z:") + (file ? file : "/nonexistent"));
+}
+
+inline void ForgetStarts() {
+  std::error_code error;
+  std::filesystem::remove(StartsFile(), error);
+}
+
+// In seconds.
+inline std::vector<double> Starts() {
+  std::ifstream in(StartsFile());
+  std::vector<double> starts;
+  for (unsigned long long ns; in >> ns;)
+    starts.push_back(static_cast<double>(ns) / 1e9);
+  return starts;
+}
+
+// The end of each run of the paced device that took samples (its stream stopped, or prepared
+// anew), from PACED_PCM_STOPS: when, in which format, and how many frames it took and heard in
+// that run; what it took beyond those was never heard.
+struct Stop {
+  double time = 0;  // seconds of CLOCK_MONOTONIC, the clock of Starts() (not of this process)
+  platform::AudioFormat format;
+  long long heard = 0;
+  long long taken = 0;
+};
+
+inline std::filesystem::path StopsFile() {
+  const char* file = std::getenv("PACED_PCM_STOPS");
+  return std::filesystem::path(std::string("Z:") + (file ? file : "/nonexistent"));
+}
+
+inline void ForgetStops() {
+  std::error_code error;
+  std::filesystem::remove(StopsFile(), error);
+}
+
+inline std::vector<Stop> Stops() {
+  std::ifstream in(StopsFile());
+  std::vector<Stop> stops;
+  unsigned long long ns = 0;
+  Stop stop;
+  while (in >> ns >> stop.format.rate >> stop.format.channels >> stop.heard >> stop.taken) {
+    stop.time = static_cast<double>(ns) / 1e9;
+    stops.push_back(stop);
+  }
+  return stops;
 }
 
 // Waits until the condition holds, looking every few milliseconds; false only when it still
