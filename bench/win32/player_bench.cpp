@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win32/player_sound.h"
@@ -111,6 +112,22 @@ void Holding(WaveOutput& output, const platform::Files& files, const std::string
   Print((std::string("StopPlayback, ") + how).c_str(), stops);
 }
 
+// The floor under PlayMp3 here: it starts four threads (the removed player's reaper, the new
+// player's control thread, its decoder and its writer).
+void ThreadFloor() {
+  std::vector<double> starts;
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::thread> threads;
+    const double start = Now();
+    for (int thread = 0; thread < 4; ++thread)
+      threads.emplace_back([] {});
+    starts.push_back(Now() - start);
+    for (std::thread& thread : threads)
+      thread.join();
+  }
+  Print("starting four bare threads (the floor)", starts);
+}
+
 void Cpu(WaveOutput& output, const platform::Files& files, const std::string& path) {
   PlayerSlot slot(output, files);
   services::PlayMp3(slot, -1, {path});
@@ -141,6 +158,7 @@ int main() {
   WaveOutput output(api);
 
   Gaps(output, files, shortPath);
+  ThreadFloor();
   Holding(output, files, longPath, "driver answering");
   hangInReset = true;
   Holding(output, files, longPath, "driver hung in reset");

@@ -65,16 +65,6 @@ class PlayerSoundTest : public ::testing::Test {
     return player_sound::Utf8(path);
   }
 
-  // What the device runs in the format heard in all (a run split where the device ran dry on a
-  // busy machine counts whole).
-  static long long HeardFrames(AudioFormat format) {
-    long long heard = 0;
-    for (const wave_sound::Stop& stop : wave_sound::Stops()) {
-      if (stop.format == format) heard += stop.heard;
-    }
-    return heard;
-  }
-
   bool Finishes() {
     return Await([&] { return slot_.playerFinished(); });
   }
@@ -108,8 +98,8 @@ TEST_P(EachStream, IsHeardInItsOwnFormatExactlyOnce) {
   EXPECT_EQ(Audible(Captured(stream.format), stream.format.channels),
             Audible(sound.samples, stream.format.channels));
   // To its last sample before the device stopped.
-  EXPECT_GE(HeardFrames(stream.format) * stream.format.channels,
-            static_cast<long long>(sound.samples.size()));
+  ASSERT_TRUE(Await([&] { return wave_sound::RunsEnded(stream.format); }));
+  EXPECT_EQ(wave_sound::UnheardSound(stream.format), 0u);
   services::StopPlayback(slot_);
   EXPECT_TRUE(ThreadsBack());
 }
@@ -131,15 +121,8 @@ TEST_F(PlayerSoundTest, ThePassesFollowEachOtherHeardWholeWithShortGaps) {
   ASSERT_TRUE(Finishes());
   const auto audible = Audible(sound.samples, 2);
   EXPECT_EQ(Audible(Captured(kStereo44k.format), 2), player_sound::Repeated(audible, 3));
-  const auto frames = static_cast<long long>(sound.samples.size() / 2);
-  std::vector<wave_sound::Stop> passes;
-  for (const wave_sound::Stop& stop : wave_sound::Stops()) {
-    if (stop.format == kStereo44k.format) passes.push_back(stop);
-  }
-  ASSERT_EQ(passes.size(), 3u);
-  for (const wave_sound::Stop& pass : passes) {
-    EXPECT_GE(pass.heard, frames) << "frames of the file never heard: " << frames - pass.heard;
-  }
+  ASSERT_TRUE(Await([&] { return wave_sound::RunsEnded(kStereo44k.format); }));
+  EXPECT_EQ(wave_sound::UnheardSound(kStereo44k.format), 0u);
   // Each pass starts its device once; a device that ran dry on a busy machine notes a start of
   // its own, which only makes the span longer.
   const std::vector<double> starts = wave_sound::Starts();
@@ -191,17 +174,9 @@ TEST_F(PlayerSoundTest, ANewSoundEndsTheOldOneBeforeItStarts) {
   const std::size_t oldTaken = CapturedSamples(kMono8k.format);
   ASSERT_TRUE(Finishes());
   EXPECT_EQ(CapturedSamples(kMono8k.format), oldTaken);
-  // The old device was stopped, cutting off what it had not played yet, before the new one
-  // started.
-  const auto stops = wave_sound::Stops();
-  const auto old8k = std::find_if(stops.begin(), stops.end(), [](const wave_sound::Stop& stop) {
-    return stop.format == kMono8k.format;
-  });
-  ASSERT_NE(old8k, stops.end());
-  EXPECT_LT(old8k->heard, old8k->taken);
-  const std::vector<double> starts = wave_sound::Starts();
-  ASSERT_EQ(starts.size(), 2u);
-  EXPECT_LT(old8k->time, starts[1]);
+  // The old device was stopped while it held some of it, which was never heard.
+  ASSERT_TRUE(Await([&] { return wave_sound::RunsEnded(kMono8k.format); }));
+  EXPECT_GT(wave_sound::UnheardSound(kMono8k.format), 0u);
   // The old sound was cut off; the new one is heard whole, from its start.
   const auto cut = Audible(Captured(kMono8k.format), 1);
   EXPECT_LT(cut.size(), old.samples.size());

@@ -94,10 +94,8 @@ TEST_P(WaveOutputFormats, PlaysExactlyTheSamplesWrittenInTheStreamsFormatAtItsPa
   EXPECT_GE(drained, length - 40ms);
   // Every one of them was heard before closing stopped the device.
   device.reset();
-  ASSERT_TRUE(Await([] { return !wave_sound::Stops().empty(); }));
-  const wave_sound::Stop stop = wave_sound::Stops().front();
-  EXPECT_EQ(stop.format, format);
-  EXPECT_GE(stop.heard * format.channels, static_cast<long long>(tone.size()));
+  ASSERT_TRUE(Await([&] { return wave_sound::RunsEnded(format); }));
+  EXPECT_EQ(wave_sound::UnheardSound(format), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(MonoAndStereo, WaveOutputFormats, ::testing::Values(kMono22k, kStereo44k),

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -133,6 +134,38 @@ inline std::vector<Stop> Stops() {
     stops.push_back(stop);
   }
   return stops;
+}
+
+// Every run of the device in the format has ended (each sample recorded belongs to a run whose end
+// is noted).
+inline bool RunsEnded(platform::AudioFormat format) {
+  long long taken = 0;
+  for (const Stop& stop : Stops()) {
+    if (stop.format == format) taken += stop.taken;
+  }
+  return static_cast<std::size_t>(taken * format.channels) == CapturedSamples(format);
+}
+
+// The samples other than silence among those the device took in the format and never played
+// (the end of a run drops what the device holds): sound cut off. The recording is the runs one
+// after the other; a run that ended because the device ran dry on a busy machine had played all.
+inline std::size_t UnheardSound(platform::AudioFormat format) {
+  const std::vector<std::int16_t> samples = Captured(format);
+  const auto channels = static_cast<std::size_t>(format.channels);
+  std::size_t at = 0;
+  std::size_t unheard = 0;
+  for (const Stop& stop : Stops()) {
+    if (stop.format != format) continue;
+    const std::size_t from =
+        std::min(samples.size(), at + static_cast<std::size_t>(stop.heard) * channels);
+    at += static_cast<std::size_t>(stop.taken) * channels;
+    const std::size_t to = std::min(samples.size(), at);
+    unheard += static_cast<std::size_t>(
+        std::count_if(samples.begin() + static_cast<std::ptrdiff_t>(from),
+                      samples.begin() + static_cast<std::ptrdiff_t>(std::max(from, to)),
+                      [](std::int16_t sample) { return sample != 0; }));
+  }
+  return unheard;
 }
 
 // Waits until the condition holds, looking every few milliseconds; false only when it still
