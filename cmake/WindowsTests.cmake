@@ -57,3 +57,19 @@ autoshutdown_wine_sound_test(player_no_device_test platform/win32/player_no_devi
                              "{ type hw card NoSuchCard }" autoshutdown_services autoshutdown_win32)
 target_compile_definitions(player_no_device_test PRIVATE
   AUTOSHUTDOWN_FIXTURES="${PROJECT_SOURCE_DIR}/tests/services/fixtures")
+
+# The form layer and the program's windows over Win32.
+autoshutdown_gtest(win32_window_test platform/win32/win32_window_test.cpp autoshutdown_win32
+                   autoshutdown_resources)
+autoshutdown_gtest(win32_main_window_test platform/win32/win32_main_window_test.cpp
+                   autoshutdown_win32 autoshutdown_core)
+
+# The real program under Wine, driven from outside with X input and a reader of its windows.
+add_executable(window_reader "${PROJECT_SOURCE_DIR}/tests/wine/window_reader.cpp")
+target_link_libraries(window_reader PRIVATE shell32)
+add_test(NAME program_test
+         COMMAND "${PROJECT_SOURCE_DIR}/tests/wine/program_test.sh" "${AUTOSHUTDOWN_WINE_SESSION}"
+                 $<TARGET_FILE:autoshutdown> $<TARGET_FILE:window_reader>)
+# Alone: it ends the Wine session's programs at its end.
+set_tests_properties(program_test PROPERTIES FIXTURES_REQUIRED wine_session TIMEOUT 120 RUN_SERIAL ON)
+

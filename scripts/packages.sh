@@ -34,11 +34,13 @@ CHECK_PACKAGES="debootstrap xvfb xdotool"
 BENCH_PACKAGES="python3-xlib"
 # To build for Windows and test there (scripts/test-windows): the MinGW-w64 cross compilers (posix
 # threads), dpkg-source to unpack Debian's sources of libmpg123 and libjpeg, GoogleTest's sources,
-# and Wine on an X server of its own with the Chinese font standing for 宋体; this machine's C
-# compiler and ALSA headers for the paced test device that Wine's sound driver plays into; an
-# XEmbed notification area (trayer) and xdotool to click the icon Wine docks there.
+# and Wine on an X server of its own (with openbox, and xprop to see it ready) with the Chinese
+# font standing for 宋体; this machine's C compiler and ALSA headers for the paced test device that
+# Wine's sound driver plays into; an XEmbed notification area (trayer) and xdotool to click the
+# icon Wine docks there and to drive the program from outside.
 WINDOWS_BUILD_PACKAGES="cmake make pkg-config g++-mingw-w64-x86-64-posix dpkg-dev googletest"
-WINDOWS_TEST_PACKAGES="wine wine64 xvfb fonts-arphic-uming gcc libasound2-dev trayer xdotool"
+WINDOWS_TEST_PACKAGES="wine wine64 xvfb openbox x11-utils fonts-arphic-uming gcc libasound2-dev
+  trayer xdotool"
 # To make the Windows downloads (scripts/package-windows): NSIS for the installer, Python for the
 # zip (its names flagged as UTF-8).
 WINDOWS_PACKAGE_PACKAGES="nsis python3"

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # The Wine session that the Windows tests run in, kept in DIR (the build's wine/ folder):
-#   wine_session.sh start DIR   an Xvfb of its own, the prefix DIR/prefix (made once per build
+#   wine_session.sh start DIR   an Xvfb of its own with openbox as its window manager (Wine's
+#                               windows are placed, focused, moved and hidden as on a desktop;
+#                               without one, Wine waits two seconds on every hide of a window for a
+#                               manager that never answers), the prefix DIR/prefix (made once per build
 #                               and again when prefix.reg changes, with prefix.reg: 宋体/SimSun
 #                               standing for AR PL UMing, no crash dialog, sound through ALSA),
 #                               a persistent wineserver, warmed by one run
@@ -33,6 +36,15 @@ ENV
 stop() {
   if [ -f "$dir/env" ]; then
     (. "$dir/env" && wineserver -k >/dev/null 2>&1 && wineserver -w >/dev/null 2>&1) || true
+  fi
+  if [ -f "$dir/openbox.pid" ]; then
+    local manager
+    manager=$(cat "$dir/openbox.pid")
+    if [ "$(cat "/proc/$manager/comm" 2>/dev/null)" = openbox ]; then
+      kill "$manager"
+      while [ -e "/proc/$manager" ]; do sleep 0.05; done
+    fi
+    rm -f "$dir/openbox.pid"
   fi
   if [ -f "$dir/xvfb.pid" ]; then
     local pid
@@ -79,6 +91,17 @@ start() {
   done
   write_env ":$(head -1 "$dir/display")"
   . "$dir/env"
+  openbox --sm-disable </dev/null >"$dir/logs/openbox.log" 2>&1 &
+  echo $! >"$dir/openbox.pid"
+  deadline=$((SECONDS + 20))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    if [ $SECONDS -gt $deadline ] || ! [ -e "/proc/$(cat "$dir/openbox.pid")" ]; then
+      cat "$dir/logs/openbox.log" >&2
+      echo "wine_session: openbox did not start" >&2
+      return 1
+    fi
+    sleep 0.05
+  done
 
   # Made again when prefix.reg changed since.
   local wanted

@@ -1,4 +1,5 @@
-// JPEG through libjpeg, with its errors turned into an empty result instead of an exit.
+// JPEG through libjpeg, with its errors turned into an empty result instead of an exit. The same
+// on every platform: the help window's picture is decoded by the same code on Linux and Windows.
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
@@ -67,13 +68,6 @@ std::optional<Image> DecodeJpeg(std::span<const unsigned char> jpeg) {
   jpeg_destroy_decompress(&decoder);
   if (errors.warned) return std::nullopt;
   return std::move(decoded);
-}
-
-std::optional<Image> DecodePicture(std::span<const unsigned char> bytes) {
-  if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
-    return DecodeJpeg(bytes);
-  }
-  return DecodePng(bytes);
 }
 
 }  // namespace platform
