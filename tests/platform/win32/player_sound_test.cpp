@@ -99,7 +99,7 @@ TEST_P(EachStream, IsHeardInItsOwnFormatExactlyOnce) {
             Audible(sound.samples, stream.format.channels));
   // To its last sample before the device stopped.
   ASSERT_TRUE(Await([&] { return wave_sound::RunsEnded(stream.format); }));
-  EXPECT_EQ(wave_sound::UnheardSound(stream.format), 0u);
+  EXPECT_EQ(wave_sound::UnheardSound(stream.format), 0u) << wave_sound::StopsText();
   services::StopPlayback(slot_);
   EXPECT_TRUE(ThreadsBack());
 }
@@ -122,7 +122,7 @@ TEST_F(PlayerSoundTest, ThePassesFollowEachOtherHeardWholeWithShortGaps) {
   const auto audible = Audible(sound.samples, 2);
   EXPECT_EQ(Audible(Captured(kStereo44k.format), 2), player_sound::Repeated(audible, 3));
   ASSERT_TRUE(Await([&] { return wave_sound::RunsEnded(kStereo44k.format); }));
-  EXPECT_EQ(wave_sound::UnheardSound(kStereo44k.format), 0u);
+  EXPECT_EQ(wave_sound::UnheardSound(kStereo44k.format), 0u) << wave_sound::StopsText();
   // Each pass starts its device once; a device that ran dry on a busy machine notes a start of
   // its own, which only makes the span longer.
   const std::vector<double> starts = wave_sound::Starts();

@@ -136,6 +136,17 @@ inline std::vector<Stop> Stops() {
   return stops;
 }
 
+// The runs' ends, one per line, for a failure's message.
+inline std::string StopsText() {
+  std::string text;
+  for (const Stop& stop : Stops()) {
+    text += std::to_string(stop.format.rate) + " Hz " + std::to_string(stop.format.channels) +
+            " ch: heard " + std::to_string(stop.heard) + " of " + std::to_string(stop.taken) +
+            " frames\n";
+  }
+  return text;
+}
+
 // Every run of the device in the format has ended (each sample recorded belongs to a run whose end
 // is noted).
 inline bool RunsEnded(platform::AudioFormat format) {
