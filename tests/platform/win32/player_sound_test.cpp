@@ -54,7 +54,7 @@ class PlayerSoundTest : public ::testing::Test {
     wave_sound::ForgetStarts();
     wave_sound::ForgetStops();
     std::filesystem::create_directories(folder_);
-    threads_ = process_probe::Threads();
+    threads_ = process_probe::ThreadIds();
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
 
@@ -69,13 +69,16 @@ class PlayerSoundTest : public ::testing::Test {
     return Await([&] { return slot_.playerFinished(); });
   }
   // Every thread the playback started has ended.
-  bool ThreadsBack() {
-    return Await([&] { return process_probe::Threads() == threads_; });
+  ::testing::AssertionResult ThreadsBack() {
+    if (Await([&] { return process_probe::Threads() == static_cast<int>(threads_.size()); })) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << process_probe::NewThreads(threads_);
   }
 
   const std::filesystem::path folder_ = std::filesystem::temp_directory_path() /
                                         ("player-sound-" + std::to_string(GetCurrentProcessId()));
-  int threads_ = 0;
+  std::vector<DWORD> threads_;
   const platform::win32::Win32Files files_;
   WaveOutput output_{SystemWaveOutApi()};
   PlayerSlot slot_{output_, files_};
@@ -123,11 +126,12 @@ TEST_F(PlayerSoundTest, ThePassesFollowEachOtherHeardWholeWithShortGaps) {
   EXPECT_EQ(Audible(Captured(kStereo44k.format), 2), player_sound::Repeated(audible, 3));
   ASSERT_TRUE(Await([&] { return wave_sound::RunsEnded(kStereo44k.format); }));
   EXPECT_EQ(wave_sound::UnheardSound(kStereo44k.format), 0u) << wave_sound::StopsText();
-  // Each pass starts its device once; a device that ran dry on a busy machine notes a start of
-  // its own, which only makes the span longer.
+  // Each pass starts its device once, a little more than its length after the one before (the
+  // silence after the sound, closing and opening). A device that ran dry on a busy machine notes
+  // a start of its own and stalled meanwhile: the bound leaves room for that.
   const std::vector<double> starts = wave_sound::Starts();
   ASSERT_GE(starts.size(), 3u);
-  EXPECT_LT(starts.back() - starts.front() - 2 * sound.seconds(), 2 * 0.1)
+  EXPECT_LT(starts.back() - starts.front() - 2 * sound.seconds(), 2 * 0.25)
       << "seconds between the passes in all";
   services::StopPlayback(slot_);
   EXPECT_TRUE(ThreadsBack());

@@ -6,21 +6,54 @@
 // Needs the types of windows.h first.
 #include <tlhelp32.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace process_probe {
 
-// Threads of this process now; -1 when the system cannot tell.
-inline int Threads() {
+// The ids of this process's threads now; empty when the system cannot tell.
+inline std::vector<DWORD> ThreadIds() {
+  std::vector<DWORD> ids;
   const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  if (snapshot == INVALID_HANDLE_VALUE) return ids;
   THREADENTRY32 entry{};
   entry.dwSize = sizeof entry;
   const DWORD self = GetCurrentProcessId();
-  int count = 0;
   for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-    if (entry.th32OwnerProcessID == self) ++count;
+    if (entry.th32OwnerProcessID == self) ids.push_back(entry.th32ThreadID);
   }
   CloseHandle(snapshot);
-  return count;
+  return ids;
+}
+
+inline int Threads() {
+  return static_cast<int>(ThreadIds().size());
+}
+
+// The threads that are not among `before`, with the names Wine gives its own, for a failure's
+// message.
+inline std::string NewThreads(const std::vector<DWORD>& before) {
+  std::string text;
+  for (const DWORD id : ThreadIds()) {
+    if (std::find(before.begin(), before.end(), id) != before.end()) continue;
+    text += "thread " + std::to_string(id);
+    // Windows 10's call, not in every SDK's headers.
+    using Describe = HRESULT(WINAPI*)(HANDLE, PWSTR*);
+    const auto describe = reinterpret_cast<Describe>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetThreadDescription")));
+    const HANDLE thread = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, id);
+    PWSTR name = nullptr;
+    if (describe && thread && SUCCEEDED(describe(thread, &name)) && name) {
+      text += " ";
+      for (const wchar_t* c = name; *c; ++c)
+        text += *c < 128 ? static_cast<char>(*c) : '?';
+      LocalFree(name);
+    }
+    if (thread) CloseHandle(thread);
+    text += "\n";
+  }
+  return text;
 }
 
 // User and kernel time of the whole process so far, in seconds.
