@@ -37,7 +37,7 @@ TEST(PlayerWithoutDevice, LooksForOneNowAndThenWithoutSpinning) {
   services::PlayerSlot slot(output, files);
   // Wine looks for devices (with threads of its own) on the first open.
   ASSERT_FALSE(output.open({8000, 1}));
-  const int threads = process_probe::Threads();
+  const std::vector<DWORD> threads = process_probe::ThreadIds();
   opens = 0;
 
   const double cpu = process_probe::CpuSeconds();
@@ -47,9 +47,11 @@ TEST(PlayerWithoutDevice, LooksForOneNowAndThenWithoutSpinning) {
   const double used = process_probe::CpuSeconds() - cpu;
   EXPECT_LT(used, 0.2) << "seconds of CPU while waiting for a device";
   EXPECT_TRUE(slot.holdsPlayer());
-  EXPECT_FALSE(slot.playerFinished());  // the passes do not advance without a device
+  EXPECT_FALSE(slot.playerFinished());                // the passes do not advance without a device
+  EXPECT_NE(process_probe::NewThreads(threads), "");  // the player's threads, as the probe sees
   services::StopPlayback(slot);
-  EXPECT_TRUE(Await([&] { return process_probe::Threads() == threads; }));
+  EXPECT_TRUE(Await([&] { return process_probe::NewThreads(threads).empty(); }))
+      << process_probe::NewThreads(threads);
 }
 
 }  // namespace

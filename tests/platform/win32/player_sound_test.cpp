@@ -68,9 +68,9 @@ class PlayerSoundTest : public ::testing::Test {
   bool Finishes() {
     return Await([&] { return slot_.playerFinished(); });
   }
-  // Every thread the playback started has ended.
+  // Every thread the playback started has ended (Wine may end threads of its own meanwhile).
   ::testing::AssertionResult ThreadsBack() {
-    if (Await([&] { return process_probe::Threads() == static_cast<int>(threads_.size()); })) {
+    if (Await([&] { return process_probe::NewThreads(threads_).empty(); })) {
       return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure() << process_probe::NewThreads(threads_);
@@ -154,8 +154,12 @@ TEST_F(PlayerSoundTest, EndlessPassesGoOnUntilStoppedThenSilence) {
   services::PlayMp3(slot_, 1, {other});
   ASSERT_TRUE(Finishes());
   const auto heard = Captured(kMono22k.format);
-  // What the device had taken when the stop came, and at most a few milliseconds more.
-  EXPECT_LE(heard.size(), atStop + kMono22k.format.rate / 20);
+  // What the device had taken when the stop came, and at most what the player had given the
+  // system before it: the ring of buffers.
+  const auto ring = static_cast<std::size_t>(kMono22k.format.rate) * platform::win32::kWaveBuffers *
+                    platform::win32::kWaveBufferTime.count() / 1000;
+  EXPECT_LE(heard.size(), atStop + ring);
+  ASSERT_TRUE(Await([&] { return wave_sound::RunsEnded(kMono22k.format); }));
   // Whole passes, then the start of one cut off.
   const auto all = Audible(heard, 1);
   const std::size_t passes = all.size() / audible.size();

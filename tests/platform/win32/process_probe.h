@@ -7,6 +7,7 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -27,31 +28,42 @@ inline std::vector<DWORD> ThreadIds() {
   return ids;
 }
 
-inline int Threads() {
-  return static_cast<int>(ThreadIds().size());
+// Where the thread started; nullptr when the system cannot tell.
+inline void* StartAddress(DWORD id) {
+  using Query = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+  const auto query = reinterpret_cast<Query>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationThread")));
+  constexpr int kStartAddress = 9;  // ThreadQuerySetWin32StartAddress
+  void* start = nullptr;
+  const HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, id);
+  if (!query || !thread || query(thread, kStartAddress, &start, sizeof start, nullptr) != 0) {
+    start = nullptr;
+  }
+  if (thread) CloseHandle(thread);
+  return start;
 }
 
-// The threads that are not among `before`, with the names Wine gives its own, for a failure's
-// message.
+// The thread runs code of the system's (a DLL's) from its start: one of Wine's or Windows' own,
+// which they start and keep as they see fit. The program is linked statically, so every thread
+// it starts begins in its own image.
+inline bool SystemsOwn(DWORD id) {
+  const auto* image = reinterpret_cast<const unsigned char*>(GetModuleHandleW(nullptr));
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(image + dos->e_lfanew);
+  const auto* start = static_cast<const unsigned char*>(StartAddress(id));
+  return start && (start < image || start >= image + nt->OptionalHeader.SizeOfImage);
+}
+
+// The program's threads that are not among `before`, one a line (for a failure's message);
+// empty when there is none.
 inline std::string NewThreads(const std::vector<DWORD>& before) {
   std::string text;
   for (const DWORD id : ThreadIds()) {
-    if (std::find(before.begin(), before.end(), id) != before.end()) continue;
-    text += "thread " + std::to_string(id);
-    // Windows 10's call, not in every SDK's headers.
-    using Describe = HRESULT(WINAPI*)(HANDLE, PWSTR*);
-    const auto describe = reinterpret_cast<Describe>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetThreadDescription")));
-    const HANDLE thread = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, id);
-    PWSTR name = nullptr;
-    if (describe && thread && SUCCEEDED(describe(thread, &name)) && name) {
-      text += " ";
-      for (const wchar_t* c = name; *c; ++c)
-        text += *c < 128 ? static_cast<char>(*c) : '?';
-      LocalFree(name);
-    }
-    if (thread) CloseHandle(thread);
-    text += "\n";
+    if (std::find(before.begin(), before.end(), id) != before.end() || SystemsOwn(id)) continue;
+    char line[80];
+    std::snprintf(line, sizeof line, "thread %lu started at %p\n", static_cast<unsigned long>(id),
+                  StartAddress(id));
+    text += line;
   }
   return text;
 }
