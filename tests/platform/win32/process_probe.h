@@ -7,6 +7,7 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -43,15 +44,36 @@ inline void* StartAddress(DWORD id) {
   return start;
 }
 
-// The thread runs code of the system's (a DLL's) from its start: one of Wine's or Windows' own,
-// which they start and keep as they see fit. The program is linked statically, so every thread
-// it starts begins in its own image.
+// The name of the module holding the address, without its folder, in lower case; empty when none.
+inline std::string ModuleOf(const void* address) {
+  HMODULE module = nullptr;
+  wchar_t path[MAX_PATH] = L"";
+  if (!GetModuleHandleExW(
+          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          static_cast<LPCWSTR>(address), &module) ||
+      !GetModuleFileNameW(module, path, MAX_PATH)) {
+    return {};
+  }
+  std::string name;
+  for (const wchar_t* c = path; *c; ++c) {
+    if (*c == L'\\' || *c == L'/') {
+      name.clear();
+    } else {
+      name += static_cast<char>(*c < 128 ? std::tolower(static_cast<int>(*c)) : '?');
+    }
+  }
+  return name;
+}
+
+// The thread is one the system (Wine, Windows) started for itself and keeps as it sees fit: it
+// begins in a system DLL. The program's own begin in the program (CreateThread) or in the C
+// runtime (std::thread, through _beginthreadex).
 inline bool SystemsOwn(DWORD id) {
-  const auto* image = reinterpret_cast<const unsigned char*>(GetModuleHandleW(nullptr));
-  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image);
-  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(image + dos->e_lfanew);
-  const auto* start = static_cast<const unsigned char*>(StartAddress(id));
-  return start && (start < image || start >= image + nt->OptionalHeader.SizeOfImage);
+  const void* start = StartAddress(id);
+  if (!start) return false;
+  const std::string module = ModuleOf(start);
+  return !module.empty() && module != ModuleOf(reinterpret_cast<const void*>(&SystemsOwn)) &&
+         module != "msvcrt.dll" && module != "ucrtbase.dll";
 }
 
 // The program's threads that are not among `before`, one a line (for a failure's message);
@@ -61,9 +83,11 @@ inline std::string NewThreads(const std::vector<DWORD>& before) {
   for (const DWORD id : ThreadIds()) {
     if (std::find(before.begin(), before.end(), id) != before.end() || SystemsOwn(id)) continue;
     char line[80];
-    std::snprintf(line, sizeof line, "thread %lu started at %p\n", static_cast<unsigned long>(id),
+    std::snprintf(line, sizeof line, "thread %lu started at %p", static_cast<unsigned long>(id),
                   StartAddress(id));
     text += line;
+    text += " in " + ModuleOf(StartAddress(id));
+    text += "\n";
   }
   return text;
 }
