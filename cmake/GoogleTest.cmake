@@ -1,8 +1,8 @@
 # GoogleTest, built here from Debian's sources (package googletest) for whichever platform this
 # build targets, and autoshutdown_gtest(NAME SOURCE LIBRARY...) for a test of the platform-free
-# code: SOURCE is relative to tests/, one ctest test per executable, with the sanitizers' options
-# of the Linux test build where it has them. When cross-building for Windows, the test runs under
-# Wine (CMAKE_CROSSCOMPILING_EMULATOR) in the build's Wine session.
+# code: SOURCE is relative to tests/ (or absolute), one ctest test per executable, with the
+# sanitizers' options of the Linux test build where it has them. When cross-building for Windows,
+# the test runs under Wine (CMAKE_CROSSCOMPILING_EMULATOR) in the build's Wine session.
 include_guard(GLOBAL)
 
 set(AUTOSHUTDOWN_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources")
@@ -20,7 +20,8 @@ target_compile_options(gtest PRIVATE -w)
 target_compile_options(gtest_main PRIVATE -w)
 
 function(autoshutdown_gtest name source)
-  add_executable(${name} "${PROJECT_SOURCE_DIR}/tests/${source}")
+  cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${PROJECT_SOURCE_DIR}/tests")
+  add_executable(${name} "${source}")
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name})

@@ -12,6 +12,8 @@ target_compile_definitions(player_bench PRIVATE
 enable_testing()
 include(cmake/WineTests.cmake)
 include(tests/portable_tests.cmake)
+# The MP3 path's fuzz target as a replay of the fixtures, the compliance streams and the corpus.
+add_subdirectory(fuzz)
 # The Windows libraries and the tests' Wine prefix themselves.
 autoshutdown_gtest(libraries_test platform/win32/libraries_test.cpp PkgConfig::Mpg123 JPEG::JPEG
                    autoshutdown_resources)
@@ -73,3 +75,34 @@ add_test(NAME program_test
 # Alone: it ends the Wine session's programs at its end.
 set_tests_properties(program_test PROPERTIES FIXTURES_REQUIRED wine_session TIMEOUT 120 RUN_SERIAL ON)
 
+# The test build of the program: the same program with a power recorder and a clock the tests can
+# shift, chosen by its own entry at link time; autoshutdown.exe has neither.
+add_executable(autoshutdown_test_build WIN32
+  "${PROJECT_SOURCE_DIR}/tests/wine/test_build/main.cpp"
+  "${PROJECT_SOURCE_DIR}/tests/wine/test_build/power_recorder.cpp"
+  "${PROJECT_SOURCE_DIR}/tests/wine/test_build/shifted_clock.cpp")
+target_link_libraries(autoshutdown_test_build PRIVATE autoshutdown_win32_program)
+autoshutdown_windows_resources(autoshutdown_test_build)
+# Which power entry points each executable imports, and that no trace of the test build's
+# recorder or clock is in autoshutdown.exe.
+add_test(NAME test_build_seam_test
+         COMMAND "${PROJECT_SOURCE_DIR}/tests/wine/test_build_seam_test.sh"
+                 $<TARGET_FILE:autoshutdown> $<TARGET_FILE:autoshutdown_test_build>)
+# The test build driven from outside: a restart request in its second, the tray and its way out,
+# a chime and an alarm heard through the paced device and silenced by 关闭.
+set(e2e_folder "${CMAKE_BINARY_DIR}/tests/program_e2e_test")
+file(MAKE_DIRECTORY "${e2e_folder}/capture")
+file(WRITE "${e2e_folder}/asound.conf"
+     "!@hooks [ ]\npcm_type.paced { lib \"${paced_pcm}\" }\npcm.!default { type paced }\n")
+add_test(NAME program_e2e_test
+         COMMAND "${PROJECT_SOURCE_DIR}/tests/wine/with_trayer.sh" "${AUTOSHUTDOWN_WINE_SESSION}"
+                 "${PROJECT_SOURCE_DIR}/tests/wine/program_e2e_test.py"
+                 "${AUTOSHUTDOWN_WINE_SESSION}" $<TARGET_FILE:autoshutdown_test_build>
+                 $<TARGET_FILE:window_reader> "${PROJECT_SOURCE_DIR}/tests/services/fixtures")
+set_tests_properties(program_e2e_test PROPERTIES FIXTURES_REQUIRED wine_session TIMEOUT 180
+  RUN_SERIAL ON ENVIRONMENT
+  "ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:${e2e_folder}/asound.conf;PACED_PCM_CAPTURE=${e2e_folder}/capture")
+# No import of a function newer than Windows 7, the oldest system the manifest names.
+add_test(NAME windows7_imports_test
+         COMMAND "${PROJECT_SOURCE_DIR}/tests/wine/windows7_imports_test.sh"
+                 $<TARGET_FILE:autoshutdown>)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "services/mp3_stream_fuzz.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -59,7 +60,8 @@ int main(int argc, char** argv) {
     const bool sound = fuzzing::PlayThrough(bytes);
     sounded += sound;
     if ((expect == "sound" && !sound) || (expect == "silence" && sound)) {
-      std::fprintf(stderr, "%s: expected %s\n", file.c_str(), expect.c_str());
+      std::fprintf(stderr, "%s: expected %s\n", testing_support::Utf8(file).c_str(),
+                   expect.c_str());
       ++wrong;
     }
   }

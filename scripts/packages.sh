@@ -37,10 +37,11 @@ BENCH_PACKAGES="python3-xlib"
 # and Wine on an X server of its own (with openbox, and xprop to see it ready) with the Chinese
 # font standing for 宋体; this machine's C compiler and ALSA headers for the paced test device that
 # Wine's sound driver plays into; an XEmbed notification area (trayer) and xdotool to click the
-# icon Wine docks there and to drive the program from outside.
+# icon Wine docks there and to drive the program from outside; Python for the test that drives the
+# program's test build (tests/wine/program_e2e_test.py).
 WINDOWS_BUILD_PACKAGES="cmake make pkg-config g++-mingw-w64-x86-64-posix dpkg-dev googletest"
 WINDOWS_TEST_PACKAGES="wine wine64 xvfb openbox x11-utils fonts-arphic-uming gcc libasound2-dev
-  trayer xdotool"
+  trayer xdotool python3"
 # To make the Windows downloads (scripts/package-windows): NSIS for the installer, Python for the
 # zip (its names flagged as UTF-8).
 WINDOWS_PACKAGE_PACKAGES="nsis python3"

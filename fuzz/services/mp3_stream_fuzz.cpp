@@ -1,11 +1,15 @@
 #include "services/mp3_stream_fuzz.h"
 
+#ifndef _WIN32
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +17,7 @@
 #include "services/player.h"
 #include "support/recording_audio.h"
 #include "support/system.h"
+#include "support/temp_folder.h"
 
 namespace fuzzing {
 namespace {
@@ -31,6 +36,19 @@ struct Piece {
   std::abort();
 }
 
+#ifdef _WIN32
+// The input as a file: one file in a folder of this process's own, rewritten for each input.
+std::string AsFile(Bytes input) {
+  static const testing_support::TempFolder folder("mp3_stream_fuzz");
+  const std::filesystem::path file = folder.path() / "input.mp3";
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(input.data()),
+            static_cast<std::streamsize>(input.size()));
+  out.close();
+  if (!out) Fail("the input file cannot be written");
+  return testing_support::Utf8(file);
+}
+#else
 // The input as a file: one memory file, rewritten for each input and opened by its path like a
 // file on disk.
 std::string AsFile(Bytes input) {
@@ -45,6 +63,7 @@ std::string AsFile(Bytes input) {
   }
   return "/proc/self/fd/" + std::to_string(fd);
 }
+#endif
 
 std::vector<Piece> Decode(const std::string& path) {
   const std::unique_ptr<Mp3Stream> stream = Mp3Stream::open(testing_support::SystemFiles(), path);

@@ -1,6 +1,6 @@
 // The fuzzer's own reading of frame headers, and its check of emitted sound: it must hold for
 // real streams and fail for every kind of sound that no Layer II or III stream could give.
-#include <QTest>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -58,127 +58,115 @@ constexpr std::size_t kStereoFrame = 2 * 1152;
 
 }  // namespace
 
-class MpegFramesTest : public QObject {
-  Q_OBJECT
- private slots:
-  void readsHeaders() {
-    struct Case {
-      const char* name;
-      std::uint32_t header;
-      Version version;
-      int layer, rate, channels, length, samples;
-    };
-    const Case cases[] = {
-        {"MPEG-1 Layer III", kLayer3, Version::Mpeg1, 3, 44100, 2, 417, 1152},
-        {"padded", kLayer3 | 0x200, Version::Mpeg1, 3, 44100, 2, 418, 1152},
-        {"MPEG-1 Layer II", 0xFFFD8400, Version::Mpeg1, 2, 48000, 2, 384, 1152},
-        {"MPEG-1 Layer I", kLayer1, Version::Mpeg1, 1, 48000, 1, 64, 384},
-        {"MPEG-2 Layer III", 0xFFF340C0, Version::Mpeg2, 3, 22050, 1, 104, 576},
-        {"MPEG-2 Layer II", 0xFFF540C0, Version::Mpeg2, 2, 22050, 1, 208, 1152},
-        {"MPEG-2.5 Layer III", kMpeg25, Version::Mpeg25, 3, 8000, 1, 144, 576},
-        {"free format", kFreeFormat, Version::Mpeg1, 3, 44100, 2, 0, 1152},
-    };
-    for (const Case& c : cases) {
-      const auto header = ReadHeader(Frame(c.header, 4), 0);
-      QVERIFY2(header, c.name);
-      QVERIFY2(header->version == c.version, c.name);
-      QCOMPARE(header->layer, c.layer);
-      QCOMPARE(header->rate, c.rate);
-      QCOMPARE(header->channels, c.channels);
-      QCOMPARE(header->length, c.length);
-      QCOMPARE(header->samplesPerFrame, c.samples);
-    }
-    for (std::uint32_t invalid :
-         {0xFFDB9000u, kReservedVersion, 0xFFF99000u, 0xFFFBF000u, 0xFFFB9C00u}) {
-      QVERIFY(!ReadHeader(Frame(invalid, 4), 0));
-    }
-    QVERIFY(!ReadHeader(Input{0xFF, 0xFB, 0x90}, 0));  // cut short
+TEST(MpegFrames, ReadsHeaders) {
+  struct Case {
+    const char* name;
+    std::uint32_t header;
+    Version version;
+    int layer, rate, channels, length, samples;
+  };
+  const Case cases[] = {
+      {"MPEG-1 Layer III", kLayer3, Version::Mpeg1, 3, 44100, 2, 417, 1152},
+      {"padded", kLayer3 | 0x200, Version::Mpeg1, 3, 44100, 2, 418, 1152},
+      {"MPEG-1 Layer II", 0xFFFD8400, Version::Mpeg1, 2, 48000, 2, 384, 1152},
+      {"MPEG-1 Layer I", kLayer1, Version::Mpeg1, 1, 48000, 1, 64, 384},
+      {"MPEG-2 Layer III", 0xFFF340C0, Version::Mpeg2, 3, 22050, 1, 104, 576},
+      {"MPEG-2 Layer II", 0xFFF540C0, Version::Mpeg2, 2, 22050, 1, 208, 1152},
+      {"MPEG-2.5 Layer III", kMpeg25, Version::Mpeg25, 3, 8000, 1, 144, 576},
+      {"free format", kFreeFormat, Version::Mpeg1, 3, 44100, 2, 0, 1152},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto header = ReadHeader(Frame(c.header, 4), 0);
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(header->version == c.version);
+    EXPECT_EQ(header->layer, c.layer);
+    EXPECT_EQ(header->rate, c.rate);
+    EXPECT_EQ(header->channels, c.channels);
+    EXPECT_EQ(header->length, c.length);
+    EXPECT_EQ(header->samplesPerFrame, c.samples);
   }
-
-  void acceptsOnlySoundAStreamCanGive() {
-    struct Case {
-      const char* name;
-      Input input;
-      std::vector<Emitted> emitted;
-      bool fine;
-    };
-    // Free-format frames with many headers of the stream inside, as in noise, that lead nowhere.
-    Input busy = Frame(kFreeFormat, 2000);
-    for (std::size_t at = 40; at + 4 <= busy.size(); at += 40)
-      std::copy_n(kStereo.begin(), 4, busy.begin() + static_cast<std::ptrdiff_t>(at));
-    const Input info = Join({Frame(kLayer3, 417), Repeat(kStereo, 2)});
-    Input tagged = info;
-    std::copy_n("Info", 4, tagged.begin() + 36);
-    const Case cases[] = {
-        {"nothing from anything", {1, 2, 3}, {}, true},
-        {"three frames", kThreeStereo, {{{44100, 2}, 3 * kStereoFrame}}, true},
-        {"one frame at a time after the three",
-         Repeat(kStereo, 5),
-         {{{44100, 2}, 3 * kStereoFrame}, {{44100, 2}, kStereoFrame}, {{44100, 2}, kStereoFrame}},
-         true},
-        {"behind other bytes",
-         Join({Input(100, 0x55), kThreeStereo}),
-         {{{44100, 2}, 3 * kStereoFrame}},
-         true},
-        {"MPEG-2.5", Repeat(Frame(kMpeg25, 144), 3), {{{8000, 1}, 3 * 576}}, true},
-        {"free format", Repeat(Frame(kFreeFormat, 300), 4), {{{44100, 2}, 3 * kStereoFrame}}, true},
-        {"free format among false headers",
-         Repeat(busy, 3),
-         {{{44100, 2}, 3 * kStereoFrame}},
-         true},
-        {"free format, then a bitrate",
-         Join({Repeat(Frame(kFreeFormat, 417), 3), Repeat(kStereo, 3)}),
-         {{{44100, 2}, 6 * kStereoFrame}},
-         true},
-        {"the channel count changes",
-         Join({kThreeStereo, Repeat(Frame(kLayer3Mono, 417), 3)}),
-         {{{44100, 2}, 3 * kStereoFrame}, {{44100, 1}, 3 * 1152}},
-         true},
-        {"trimmed where an encoder tag may be",
-         tagged,
-         {{{44100, 2}, 3 * kStereoFrame - 1000}},
-         true},
-        {"two frames", Repeat(kStereo, 2), {{{44100, 2}, kStereoFrame}}, false},
-        {"a gap between frames",
-         Join({Repeat(kStereo, 2), Input{0}, kStereo}),
-         {{{44100, 2}, kStereoFrame}},
-         false},
-        {"Layer I", Repeat(Frame(kLayer1, 64), 10), {{{48000, 1}, 3 * 384}}, false},
-        {"reserved version",
-         Repeat(Frame(kReservedVersion, 522), 3),
-         {{{11025, 2}, 3 * 576}},
-         false},
-        {"rates that differ",
-         Join({Repeat(kStereo, 2), Frame(kLayer3At48k, 384)}),
-         {{{44100, 2}, kStereoFrame}},
-         false},
-        {"another rate", kThreeStereo, {{{48000, 2}, 3 * kStereoFrame}}, false},
-        {"another channel count", kThreeStereo, {{{44100, 1}, 3 * 1152}}, false},
-        {"a later piece at another rate",
-         Repeat(kStereo, 4),
-         {{{44100, 2}, 3 * kStereoFrame}, {{22050, 2}, kStereoFrame}},
-         false},
-        {"a later piece from a frame of another channel count on its own",
-         Join({kThreeStereo, Input{0}, Frame(kLayer3Mono, 417), Input{0}, kThreeStereo}),
-         {{{44100, 2}, 3 * kStereoFrame}, {{44100, 1}, 1152}, {{44100, 2}, 3 * kStereoFrame}},
-         false},
-        {"not whole frames", kThreeStereo, {{{44100, 2}, 3 * kStereoFrame - 2}}, false},
-        {"not whole sample frames", tagged, {{{44100, 2}, 3 * kStereoFrame - 1}}, false},
-        {"more frames than headers",
-         kThreeStereo,
-         {{{44100, 2}, 3 * kStereoFrame}, {{44100, 2}, kStereoFrame}},
-         false},
-        {"the last frame cut short",
-         Join({Repeat(kStereo, 2), Input(kStereo.begin(), kStereo.end() - 1)}),
-         {{{44100, 2}, kStereoFrame}},
-         false},
-    };
-    for (const Case& c : cases) {
-      const std::string problem = CheckEmitted(c.input, c.emitted);
-      QVERIFY2(problem.empty() == c.fine, (std::string(c.name) + ": " + problem).c_str());
-    }
+  for (std::uint32_t invalid :
+       {0xFFDB9000u, kReservedVersion, 0xFFF99000u, 0xFFFBF000u, 0xFFFB9C00u}) {
+    EXPECT_FALSE(ReadHeader(Frame(invalid, 4), 0));
   }
-};
+  EXPECT_FALSE(ReadHeader(Input{0xFF, 0xFB, 0x90}, 0));  // cut short
+}
 
-QTEST_APPLESS_MAIN(MpegFramesTest)
-#include "mpeg_frames_test.moc"
+TEST(MpegFrames, AcceptsOnlySoundAStreamCanGive) {
+  struct Case {
+    const char* name;
+    Input input;
+    std::vector<Emitted> emitted;
+    bool fine;
+  };
+  // Free-format frames with many headers of the stream inside, as in noise, that lead nowhere.
+  Input busy = Frame(kFreeFormat, 2000);
+  for (std::size_t at = 40; at + 4 <= busy.size(); at += 40)
+    std::copy_n(kStereo.begin(), 4, busy.begin() + static_cast<std::ptrdiff_t>(at));
+  const Input info = Join({Frame(kLayer3, 417), Repeat(kStereo, 2)});
+  Input tagged = info;
+  std::copy_n("Info", 4, tagged.begin() + 36);
+  const Case cases[] = {
+      {"nothing from anything", {1, 2, 3}, {}, true},
+      {"three frames", kThreeStereo, {{{44100, 2}, 3 * kStereoFrame}}, true},
+      {"one frame at a time after the three",
+       Repeat(kStereo, 5),
+       {{{44100, 2}, 3 * kStereoFrame}, {{44100, 2}, kStereoFrame}, {{44100, 2}, kStereoFrame}},
+       true},
+      {"behind other bytes",
+       Join({Input(100, 0x55), kThreeStereo}),
+       {{{44100, 2}, 3 * kStereoFrame}},
+       true},
+      {"MPEG-2.5", Repeat(Frame(kMpeg25, 144), 3), {{{8000, 1}, 3 * 576}}, true},
+      {"free format", Repeat(Frame(kFreeFormat, 300), 4), {{{44100, 2}, 3 * kStereoFrame}}, true},
+      {"free format among false headers", Repeat(busy, 3), {{{44100, 2}, 3 * kStereoFrame}}, true},
+      {"free format, then a bitrate",
+       Join({Repeat(Frame(kFreeFormat, 417), 3), Repeat(kStereo, 3)}),
+       {{{44100, 2}, 6 * kStereoFrame}},
+       true},
+      {"the channel count changes",
+       Join({kThreeStereo, Repeat(Frame(kLayer3Mono, 417), 3)}),
+       {{{44100, 2}, 3 * kStereoFrame}, {{44100, 1}, 3 * 1152}},
+       true},
+      {"trimmed where an encoder tag may be",
+       tagged,
+       {{{44100, 2}, 3 * kStereoFrame - 1000}},
+       true},
+      {"two frames", Repeat(kStereo, 2), {{{44100, 2}, kStereoFrame}}, false},
+      {"a gap between frames",
+       Join({Repeat(kStereo, 2), Input{0}, kStereo}),
+       {{{44100, 2}, kStereoFrame}},
+       false},
+      {"Layer I", Repeat(Frame(kLayer1, 64), 10), {{{48000, 1}, 3 * 384}}, false},
+      {"reserved version", Repeat(Frame(kReservedVersion, 522), 3), {{{11025, 2}, 3 * 576}}, false},
+      {"rates that differ",
+       Join({Repeat(kStereo, 2), Frame(kLayer3At48k, 384)}),
+       {{{44100, 2}, kStereoFrame}},
+       false},
+      {"another rate", kThreeStereo, {{{48000, 2}, 3 * kStereoFrame}}, false},
+      {"another channel count", kThreeStereo, {{{44100, 1}, 3 * 1152}}, false},
+      {"a later piece at another rate",
+       Repeat(kStereo, 4),
+       {{{44100, 2}, 3 * kStereoFrame}, {{22050, 2}, kStereoFrame}},
+       false},
+      {"a later piece from a frame of another channel count on its own",
+       Join({kThreeStereo, Input{0}, Frame(kLayer3Mono, 417), Input{0}, kThreeStereo}),
+       {{{44100, 2}, 3 * kStereoFrame}, {{44100, 1}, 1152}, {{44100, 2}, 3 * kStereoFrame}},
+       false},
+      {"not whole frames", kThreeStereo, {{{44100, 2}, 3 * kStereoFrame - 2}}, false},
+      {"not whole sample frames", tagged, {{{44100, 2}, 3 * kStereoFrame - 1}}, false},
+      {"more frames than headers",
+       kThreeStereo,
+       {{{44100, 2}, 3 * kStereoFrame}, {{44100, 2}, kStereoFrame}},
+       false},
+      {"the last frame cut short",
+       Join({Repeat(kStereo, 2), Input(kStereo.begin(), kStereo.end() - 1)}),
+       {{{44100, 2}, kStereoFrame}},
+       false},
+  };
+  for (const Case& c : cases) {
+    const std::string problem = CheckEmitted(c.input, c.emitted);
+    EXPECT_EQ(problem.empty(), c.fine) << c.name << ": " << problem;
+  }
+}

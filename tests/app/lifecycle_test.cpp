@@ -1,4 +1,5 @@
 // The ways out of the program, with scripted answers to its questions.
+#include <QEventLoop>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -44,6 +45,14 @@ class LifecycleTest : public QObject {
   void clickX() {
     QTest::mouseClick(WidgetOf(window_)->findChild<QPushButton*>(QString::fromUtf8("按钮5")),
                       Qt::LeftButton);
+  }
+  // A box that stays open for a while, the event loop running meanwhile as under a real box.
+  static std::function<void()> OpenFor(int milliseconds) {
+    return [milliseconds] {
+      QEventLoop loop;
+      QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+      loop.exec();
+    };
   }
   // Runs the program's event loop (with a watchdog) after the given action; true when it ended
   // because no window was left.
@@ -117,7 +126,7 @@ class LifecycleTest : public QObject {
   }
 
   void escapeClosesWithoutAsking() {
-    boxes_.openForMs = 100;
+    boxes_.modalLoop = OpenFor(100);
     int ticksWhileThanked = 0;
     boxes_.whileOpen = [&](const platform::MessageBoxRequest&) {
       ticksWhileThanked = clock_.reads();
@@ -153,7 +162,7 @@ class LifecycleTest : public QObject {
 
   void ticksGoOnWhileTheQuestionIsOpen() {
     boxes_.answers = {MessageAnswer::No};
-    boxes_.openForMs = 300;
+    boxes_.modalLoop = OpenFor(300);
     std::string before;
     boxes_.whileOpen = [&](const platform::MessageBoxRequest&) {
       before = window_->text("编辑框3");

@@ -1,40 +1,33 @@
-#include <QTest>
-
 #include "platform/destroy_request.h"
+
+#include <gtest/gtest.h>
 
 using platform::DestroyRequest;
 
-class DestroyRequestTest : public QObject {
-  Q_OBJECT
- private slots:
-  void requestIsCarriedOutOnce() {
-    DestroyRequest destroy;
-    QVERIFY(destroy.request());   // post the message
-    QVERIFY(!destroy.request());  // pending: nothing more
-    QVERIFY(destroy.deliver());
-    QVERIFY(destroy.begin());
-    QVERIFY(!destroy.request());  // being destroyed: nothing
-    QVERIFY(!destroy.deliver());
-    QVERIFY(!destroy.begin());
-    destroy.finish();
-    QVERIFY(!destroy.request());
-    QVERIFY(!destroy.begin());
-  }
+TEST(DestroyRequest, RequestIsCarriedOutOnce) {
+  DestroyRequest destroy;
+  EXPECT_TRUE(destroy.request());   // post the message
+  EXPECT_FALSE(destroy.request());  // pending: nothing more
+  EXPECT_TRUE(destroy.deliver());
+  EXPECT_TRUE(destroy.begin());
+  EXPECT_FALSE(destroy.request());  // being destroyed: nothing
+  EXPECT_FALSE(destroy.deliver());
+  EXPECT_FALSE(destroy.begin());
+  destroy.finish();
+  EXPECT_FALSE(destroy.request());
+  EXPECT_FALSE(destroy.begin());
+}
 
-  void closeWhilePendingClearsTheMark() {
-    DestroyRequest destroy;
-    QVERIFY(destroy.request());
-    QVERIFY(destroy.begin());     // a close request destroys at once
-    QVERIFY(!destroy.deliver());  // the posted message then finds no mark
-    QVERIFY(!destroy.pending());
-  }
+TEST(DestroyRequest, CloseWhilePendingClearsTheMark) {
+  DestroyRequest destroy;
+  EXPECT_TRUE(destroy.request());
+  EXPECT_TRUE(destroy.begin());     // a close request destroys at once
+  EXPECT_FALSE(destroy.deliver());  // the posted message then finds no mark
+  EXPECT_FALSE(destroy.pending());
+}
 
-  void messageWithoutRequestDoesNothing() {
-    DestroyRequest destroy;
-    QVERIFY(!destroy.deliver());
-    QCOMPARE(destroy.state(), DestroyRequest::State::Alive);
-  }
-};
-
-QTEST_APPLESS_MAIN(DestroyRequestTest)
-#include "destroy_request_test.moc"
+TEST(DestroyRequest, MessageWithoutRequestDoesNothing) {
+  DestroyRequest destroy;
+  EXPECT_FALSE(destroy.deliver());
+  EXPECT_EQ(destroy.state(), DestroyRequest::State::Alive);
+}

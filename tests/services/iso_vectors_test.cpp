@@ -1,12 +1,12 @@
 // The MPEG audio compliance streams, where the folder beside the project holds them: every
 // Layer II and III stream plays in full and within the ISO limited-accuracy bound of its
 // reference, no Layer I stream is ever heard, and the illegal streams neither crash nor hang.
-#include <QTest>
-
+#include <gtest/gtest.h>
 #include <mpg123.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,6 +15,7 @@
 
 #include "services/mp3_stream.h"
 #include "support/system.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -25,7 +26,8 @@ const fs::path kFolder = AUTOSHUTDOWN_ISO_VECTORS;
 const double kBound = 32768.0 / 2048.0 / std::sqrt(12.0);
 
 std::vector<std::int16_t> Ours(const fs::path& file, bool* noStream = nullptr) {
-  auto stream = services::Mp3Stream::open(testing_support::SystemFiles(), file.string());
+  auto stream =
+      services::Mp3Stream::open(testing_support::SystemFiles(), testing_support::Utf8(file));
   std::vector<std::int16_t> all;
   services::PcmFormat format;
   std::vector<std::int16_t> samples;
@@ -51,7 +53,7 @@ std::vector<std::int16_t> Everything(const fs::path& file) {
     mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
   }
   std::vector<std::int16_t> all;
-  if (mpg123_open(handle, file.c_str()) == MPG123_OK) {
+  if (mpg123_open(handle, testing_support::Utf8(file).c_str()) == MPG123_OK) {
     for (;;) {
       off_t number = 0;
       unsigned char* audio = nullptr;
@@ -100,7 +102,8 @@ double RmsAgainst(const std::vector<std::int16_t>& ours, const std::vector<std::
 std::vector<std::pair<services::PcmFormat, std::vector<std::int16_t>>> OursInChunks(
     const fs::path& file) {
   std::vector<std::pair<services::PcmFormat, std::vector<std::int16_t>>> chunks;
-  auto stream = services::Mp3Stream::open(testing_support::SystemFiles(), file.string());
+  auto stream =
+      services::Mp3Stream::open(testing_support::SystemFiles(), testing_support::Utf8(file));
   services::PcmFormat format;
   std::vector<std::int16_t> samples;
   while (stream && stream->next(format, samples) == services::Mp3Stream::Status::Pcm) {
@@ -133,89 +136,81 @@ std::vector<fs::path> Streams() {
   return streams;
 }
 
-}  // namespace
-
-class IsoVectorsTest : public QObject {
-  Q_OBJECT
- private slots:
-  void initTestCase() {
-    if (!fs::is_directory(kFolder)) {
-      QSKIP(qPrintable("no compliance streams at " + QString::fromStdString(kFolder.string())));
-    }
-  }
-
-  void layerIIAndIIIPlayInFullWithinTheBound() {
-    int checked = 0;
-    for (const fs::path& file : Streams()) {
-      const std::string name = file.filename().string();
-      if (!Genuine(name)) continue;
-      const auto ours = Ours(file);
-      const auto everything = Everything(file);
-      QVERIFY2(!ours.empty(), name.c_str());
-      QVERIFY2(ours.size() == everything.size(), name.c_str());  // no frame held back for good
-      const double rms = RmsAgainst(ours, Reference(file));
-      QVERIFY2(rms <= kBound, qPrintable(QString("%1: %2 LSB").arg(name.c_str()).arg(rms)));
-      ++checked;
-    }
-    QVERIFY2(checked >= 20, qPrintable(QString("%1 Layer II and III streams").arg(checked)));
-  }
-
-  void theOutputFollowsTheChannelCount() {
-    const fs::path file = kFolder / kModeChanges;
-    const auto chunks = OursInChunks(file);
-    const auto reference = Reference(file);
-    std::vector<int> changes;  // the channel counts in the order they come
-    std::size_t at = 0;
-    double sum = 0;
-    std::size_t compared = 0;
-    for (std::size_t i = 0; i < chunks.size(); ++i) {
-      const auto& [format, samples] = chunks[i];
-      if (changes.empty() || changes.back() != format.channels) changes.push_back(format.channels);
-      // The first frame after a change of channel count carries the filter bank's overlap
-      // across the change, where decoders differ; the library and the reference agree on all
-      // other frames.
-      const bool afterChange = i > 0 && chunks[i - 1].first.channels != format.channels;
-      for (std::size_t k = 0; !afterChange && k < samples.size() && at + k < reference.size();
-           ++k) {
-        const double d = samples[k] - reference[at + k];
-        sum += d * d;
-        ++compared;
-      }
-      at += samples.size();
-    }
-    QCOMPARE(changes, (std::vector<int>{1, 2, 1}));
-    QCOMPARE(at, reference.size());
-    QVERIFY(compared > reference.size() * 9 / 10);
-    const double rms = std::sqrt(sum / static_cast<double>(compared));
-    QVERIFY2(rms <= kBound, qPrintable(QString::number(rms)));
-  }
-
-  void layerIIsNeverHeard() {
-    int checked = 0;
-    for (const fs::path& file : Streams()) {
-      const std::string name = file.filename().string();
-      if (!LayerOne(name)) continue;
-      bool noStream = false;
-      QVERIFY2(Ours(file, &noStream).empty(), name.c_str());
-      QVERIFY2(noStream, name.c_str());
-      ++checked;
-    }
-    QVERIFY2(checked > 0, "no Layer I stream in the folder");
-  }
-
-  void theRestNeitherCrashesNorHangs() {
-    int checked = 0;
-    for (const fs::path& file : Streams()) {
-      const std::string name = file.filename().string();
-      if (Genuine(name) || LayerOne(name) || name == kModeChanges) continue;
-      const auto start = std::chrono::steady_clock::now();
-      Ours(file);
-      QVERIFY2(std::chrono::steady_clock::now() - start < std::chrono::seconds(5), name.c_str());
-      ++checked;
-    }
-    QVERIFY2(checked > 0, "no illegal or nonstandard stream in the folder");
+class IsoVectors : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::is_directory(kFolder)) GTEST_SKIP() << "no compliance streams at " << kFolder;
   }
 };
 
-QTEST_APPLESS_MAIN(IsoVectorsTest)
-#include "iso_vectors_test.moc"
+TEST_F(IsoVectors, LayerIIAndIIIPlayInFullWithinTheBound) {
+  int checked = 0;
+  for (const fs::path& file : Streams()) {
+    const std::string name = file.filename().string();
+    if (!Genuine(name)) continue;
+    const auto ours = Ours(file);
+    const auto everything = Everything(file);
+    EXPECT_FALSE(ours.empty()) << name.c_str();
+    EXPECT_TRUE(ours.size() == everything.size()) << name.c_str();  // no frame held back for good
+    const double rms = RmsAgainst(ours, Reference(file));
+    EXPECT_TRUE(rms <= kBound) << name << ": " << rms << " LSB";
+    ++checked;
+  }
+  EXPECT_TRUE(checked >= 20) << checked << " Layer II and III streams";
+}
+
+TEST_F(IsoVectors, TheOutputFollowsTheChannelCount) {
+  const fs::path file = kFolder / kModeChanges;
+  const auto chunks = OursInChunks(file);
+  const auto reference = Reference(file);
+  std::vector<int> changes;  // the channel counts in the order they come
+  std::size_t at = 0;
+  double sum = 0;
+  std::size_t compared = 0;
+  for (std::size_t i = 0; i < chunks.size(); ++i) {
+    const auto& [format, samples] = chunks[i];
+    if (changes.empty() || changes.back() != format.channels) changes.push_back(format.channels);
+    // The first frame after a change of channel count carries the filter bank's overlap
+    // across the change, where decoders differ; the library and the reference agree on all
+    // other frames.
+    const bool afterChange = i > 0 && chunks[i - 1].first.channels != format.channels;
+    for (std::size_t k = 0; !afterChange && k < samples.size() && at + k < reference.size(); ++k) {
+      const double d = samples[k] - reference[at + k];
+      sum += d * d;
+      ++compared;
+    }
+    at += samples.size();
+  }
+  EXPECT_EQ(changes, (std::vector<int>{1, 2, 1}));
+  EXPECT_EQ(at, reference.size());
+  EXPECT_TRUE(compared > reference.size() * 9 / 10);
+  const double rms = std::sqrt(sum / static_cast<double>(compared));
+  EXPECT_TRUE(rms <= kBound) << rms;
+}
+
+TEST_F(IsoVectors, LayerIIsNeverHeard) {
+  int checked = 0;
+  for (const fs::path& file : Streams()) {
+    const std::string name = file.filename().string();
+    if (!LayerOne(name)) continue;
+    bool noStream = false;
+    EXPECT_TRUE(Ours(file, &noStream).empty()) << name.c_str();
+    EXPECT_TRUE(noStream) << name.c_str();
+    ++checked;
+  }
+  EXPECT_TRUE(checked > 0) << "no Layer I stream in the folder";
+}
+
+TEST_F(IsoVectors, TheRestNeitherCrashesNorHangs) {
+  int checked = 0;
+  for (const fs::path& file : Streams()) {
+    const std::string name = file.filename().string();
+    if (Genuine(name) || LayerOne(name) || name == kModeChanges) continue;
+    const auto start = std::chrono::steady_clock::now();
+    Ours(file);
+    EXPECT_TRUE(std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) << name.c_str();
+    ++checked;
+  }
+  EXPECT_TRUE(checked > 0) << "no illegal or nonstandard stream in the folder";
+}
+}  // namespace

@@ -1,72 +1,53 @@
-// The opens of one file, as the kernel reports them (inotify): how often, and when this process
-// saw each one. For watching a player try a file again without any hook in the player.
+// This platform's files, noting each time one path is opened, and when: for watching a player
+// try a file again through the files it was given, and nothing else of it.
 #pragma once
 
-#include <poll.h>
-#include <sys/inotify.h>
-#include <unistd.h>
-
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace testing_support {
 
-class FileOpens {
+class FileOpens final : public platform::Files {
  public:
   using Clock = std::chrono::steady_clock;
 
-  explicit FileOpens(const std::string& path) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    if (fd_ >= 0 && inotify_add_watch(fd_, path.c_str(), IN_OPEN) < 0) {
-      close(fd_);
-      fd_ = -1;
-    }
-  }
-  ~FileOpens() {
-    if (fd_ >= 0) close(fd_);
-  }
-  FileOpens(const FileOpens&) = delete;
-  FileOpens& operator=(const FileOpens&) = delete;
+  FileOpens(const platform::Files& system, std::string path)
+      : system_(system), path_(std::move(path)) {}
 
-  bool watching() const { return fd_ >= 0; }
+  std::unique_ptr<platform::ReadOnlyFile> openForReading(const std::string& path) const override {
+    std::unique_ptr<platform::ReadOnlyFile> file = system_.openForReading(path);
+    if (file && path == path_) {
+      std::lock_guard lock(mutex_);
+      times_.push_back(Clock::now());
+      opened_.notify_all();
+    }
+    return file;
+  }
 
   // Waits until at least `count` opens have been seen, or the time is up.
-  bool waitFor(std::size_t count, std::chrono::milliseconds limit) {
-    const Clock::time_point deadline = Clock::now() + limit;
-    for (;;) {
-      take();
-      if (times_.size() >= count) return true;
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-      if (left.count() <= 0 || fd_ < 0) return false;
-      pollfd ready{fd_, POLLIN, 0};
-      poll(&ready, 1, static_cast<int>(left.count()));
-    }
+  bool waitFor(std::size_t count, std::chrono::milliseconds limit) const {
+    std::unique_lock lock(mutex_);
+    return opened_.wait_for(lock, limit, [&] { return times_.size() >= count; });
   }
 
-  // The moments the opens seen so far were read, first to last.
-  const std::vector<Clock::time_point>& times() {
-    take();
+  // The moments of the opens so far, first to last.
+  std::vector<Clock::time_point> times() const {
+    std::lock_guard lock(mutex_);
     return times_;
   }
 
  private:
-  void take() {
-    if (fd_ < 0) return;
-    alignas(inotify_event) char buffer[4096];
-    for (;;) {
-      const ssize_t got = read(fd_, buffer, sizeof buffer);
-      if (got <= 0) return;
-      const Clock::time_point now = Clock::now();
-      for (ssize_t at = 0; at < got;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-        if (event->mask & IN_OPEN) times_.push_back(now);
-        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-      }
-    }
-  }
-
-  int fd_;
-  std::vector<Clock::time_point> times_;
+  const platform::Files& system_;
+  const std::string path_;
+  mutable std::mutex mutex_;
+  mutable std::condition_variable opened_;
+  mutable std::vector<Clock::time_point> times_;
 };
 
 }  // namespace testing_support

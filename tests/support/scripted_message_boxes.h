@@ -1,12 +1,8 @@
 // Message boxes answered from a script: each shown box is recorded, with what the test wants to
 // know of the moment it was shown, and answered with the next scripted answer (OK when the
-// script is empty). While "open", a box may keep the event loop running for a while, as a real
-// modal box does.
+// script is empty). While "open", a box may run what the test gives it, as a real modal box runs
+// the window system's loop (a widget test runs its event loop for a while).
 #pragma once
-
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <deque>
 #include <functional>
@@ -27,11 +23,7 @@ class ScriptedMessageBoxes final : public platform::MessageBoxBackend {
   platform::MessageAnswer show(const platform::MessageBoxRequest& request) override {
     shown.push_back({request, mainWindowVisible ? mainWindowVisible() : false});
     if (whileOpen) whileOpen(request);
-    if (openForMs > 0) {
-      QEventLoop loop;
-      QTimer::singleShot(openForMs, &loop, &QEventLoop::quit);
-      loop.exec();
-    }
+    if (modalLoop) modalLoop();
     if (answers.empty()) return platform::MessageAnswer::Ok;
     const platform::MessageAnswer answer = answers.front();
     answers.pop_front();
@@ -49,7 +41,7 @@ class ScriptedMessageBoxes final : public platform::MessageBoxBackend {
   std::vector<Shown> shown;
   std::function<bool()> mainWindowVisible;
   std::function<void(const platform::MessageBoxRequest&)> whileOpen;
-  int openForMs = 0;
+  std::function<void()> modalLoop;  // after whileOpen
 };
 
 }  // namespace testing_support

@@ -4,9 +4,13 @@
 //                                   every control in it, one line each (see Dump)
 //   window_reader boxes             the message boxes on the screen: "box|CAPTION|TEXT"
 //   window_reader press CAPTION ID  presses button ID (IDOK 1, IDYES 6, IDNO 7) of that box
+//   window_reader tray              the tray icons the shell shows: "icon|x,y,w,h" on the screen
+//   window_reader tip               the text of the tooltip the shell shows now: "tip|TEXT"
+//   window_reader menus             the popup menus on the screen: "menu|x,y,w,h"
 // Texts are printed as UTF-8. Exit code 0 when it found what it was asked about, 1 otherwise.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
@@ -60,8 +64,8 @@ std::vector<HWND> TopLevel(const std::wstring& className, const std::wstring& ca
 }
 
 // "window|CLASS|x,y,w,h|visible|iconic|work area" for the window, then for each control
-// "control|CLASS|PARENT-CLASS:PARENT-TEXT|x,y,w,h|enabled|visible|checked|TEXT", places within
-// the parent's client area.
+// "control|CLASS|PARENT-CLASS:PARENT-TEXT|x,y,w,h|enabled|visible|checked|TEXT|X,Y", places within
+// the parent's client area, and X,Y the control's top-left corner on the screen.
 int Dump(const std::wstring& caption) {
   std::vector<HWND> found;
   for (HWND window : TopLevel(L"AutoShutdownForm", caption))
@@ -81,15 +85,16 @@ int Dump(const std::wstring& caption) {
         HWND parent = GetParent(control);
         RECT place;
         GetWindowRect(control, &place);
+        const POINT screen{place.left, place.top};
         MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&place), 2);
         const auto checked = SendMessageW(control, BM_GETCHECK, 0, 0);
-        std::printf("control|%s|%s:%s|%ld,%ld,%ld,%ld|%d|%d|%d|%s\n",
+        std::printf("control|%s|%s:%s|%ld,%ld,%ld,%ld|%d|%d|%d|%s|%ld,%ld\n",
                     Utf8(ClassOf(control)).c_str(), Utf8(ClassOf(parent)).c_str(),
                     Utf8(TextOf(parent)).c_str(), place.left, place.top, place.right - place.left,
                     place.bottom - place.top, IsWindowEnabled(control) ? 1 : 0,
                     IsWindowVisible(control) ? 1 : 0,
                     ClassOf(control) == L"Button" ? static_cast<int>(checked) : -1,
-                    Utf8(TextOf(control)).c_str());
+                    Utf8(TextOf(control)).c_str(), screen.x, screen.y);
         return TRUE;
       },
       0);
@@ -125,6 +130,65 @@ int Press(const std::wstring& caption, int id) {
   return 1;
 }
 
+// The windows of a class anywhere under the desktop (the shell's tray icons are children of its
+// own windows), visible ones only.
+std::vector<HWND> Visible(const wchar_t* className) {
+  struct Search {
+    const wchar_t* className;
+    std::vector<HWND> found;
+  } search{className, {}};
+  EnumChildWindows(
+      GetDesktopWindow(),
+      [](HWND window, LPARAM data) {
+        auto& s = *reinterpret_cast<Search*>(data);
+        if (ClassOf(window) == s.className && IsWindowVisible(window)) s.found.push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+int Places(const wchar_t* className, const char* label) {
+  const std::vector<HWND> found = Visible(className);
+  for (HWND window : found) {
+    RECT place;
+    GetWindowRect(window, &place);
+    std::printf("%s|%ld,%ld,%ld,%ld\n", label, place.left, place.top, place.right - place.left,
+                place.bottom - place.top);
+  }
+  return found.empty() ? 1 : 0;
+}
+
+// The shell keeps the tip's text in its own memory: the question and the answer go through a
+// block allocated there.
+int Tip() {
+  for (HWND tooltip : Visible(TOOLTIPS_CLASSW)) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(tooltip, &process);
+    HANDLE shell =
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process);
+    if (!shell) continue;
+    constexpr SIZE_T kUnits = 256;
+    auto* block = static_cast<char*>(VirtualAllocEx(
+        shell, nullptr, sizeof(TTTOOLINFOW) + kUnits * 2, MEM_COMMIT, PAGE_READWRITE));
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.lpszText = reinterpret_cast<wchar_t*>(block + sizeof tool);
+    std::wstring text(kUnits, L'\0');
+    WriteProcessMemory(shell, block, &tool, sizeof tool, nullptr);
+    WriteProcessMemory(shell, block + sizeof tool, text.data(), kUnits * 2, nullptr);
+    const bool got = SendMessageW(tooltip, TTM_GETCURRENTTOOLW, 0, reinterpret_cast<LPARAM>(block));
+    if (got) ReadProcessMemory(shell, block + sizeof tool, text.data(), kUnits * 2, nullptr);
+    VirtualFreeEx(shell, block, 0, MEM_RELEASE);
+    CloseHandle(shell);
+    text.resize(std::wcslen(text.c_str()));
+    if (!got || text.empty()) continue;
+    std::printf("tip|%s\n", Utf8(text).c_str());
+    return 0;
+  }
+  return 1;
+}
+
 }  // namespace
 
 int main() {
@@ -138,6 +202,10 @@ int main() {
   if (command == L"boxes" && argc == 2) return Boxes();
   if (command == L"press" && argc == 4)
     return Press(argv[2], static_cast<int>(std::wcstol(argv[3], nullptr, 10)));
-  std::fprintf(stderr, "window_reader dump CAPTION | boxes | press CAPTION ID\n");
+  if (command == L"tray" && argc == 2) return Places(L"__winex11_tray_icon", "icon");
+  if (command == L"tip" && argc == 2) return Tip();
+  if (command == L"menus" && argc == 2) return Places(L"#32768", "menu");
+  std::fprintf(stderr,
+               "window_reader dump CAPTION | boxes | press CAPTION ID | tray | tip | menus\n");
   return 2;
 }

@@ -7,7 +7,8 @@
 #                               and again when prefix.reg changes, with prefix.reg: 宋体/SimSun
 #                               standing for AR PL UMing, no crash dialog, sound through ALSA),
 #                               a persistent wineserver, warmed by one run
-#   wine_session.sh stop DIR    ends the wineserver and every program of the prefix, then Xvfb
+#   wine_session.sh stop DIR    ends the wineserver and every program of the prefix, then
+#                               openbox and Xvfb
 # DIR/env holds what wine_run.sh runs a program with. Wine's output goes to files, never to the
 # caller's pipes: the processes Wine starts on the way (services, the desktop) outlive the command
 # that started them, and would hold a pipe open.
@@ -33,28 +34,29 @@ ENV
   mv "$dir/env.new" "$dir/env"
 }
 
+# end_started NAME PROGRAM: ends the process that DIR/NAME.pid names, if it is still that program,
+# and waits until it is gone. It is no child of this shell: once ended it may stay a zombie until
+# whatever adopted it reaps it, which counts as gone.
+end_started() {
+  local file=$dir/$1.pid
+  [ -f "$file" ] || return 0
+  local pid
+  pid=$(cat "$file")
+  if [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "$2" ]; then
+    kill "$pid"
+    while [ -e "/proc/$pid" ] && ! grep -q '^State:.*zombie' "/proc/$pid/status" 2>/dev/null; do
+      sleep 0.05
+    done
+  fi
+  rm -f "$file"
+}
+
 stop() {
   if [ -f "$dir/env" ]; then
     (. "$dir/env" && wineserver -k >/dev/null 2>&1 && wineserver -w >/dev/null 2>&1) || true
   fi
-  if [ -f "$dir/openbox.pid" ]; then
-    local manager
-    manager=$(cat "$dir/openbox.pid")
-    if [ "$(cat "/proc/$manager/comm" 2>/dev/null)" = openbox ]; then
-      kill "$manager"
-      while [ -e "/proc/$manager" ]; do sleep 0.05; done
-    fi
-    rm -f "$dir/openbox.pid"
-  fi
-  if [ -f "$dir/xvfb.pid" ]; then
-    local pid
-    pid=$(cat "$dir/xvfb.pid")
-    if [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = Xvfb ]; then
-      kill "$pid"
-      while [ -e "/proc/$pid" ]; do sleep 0.05; done
-    fi
-    rm -f "$dir/xvfb.pid"
-  fi
+  end_started openbox openbox
+  end_started xvfb Xvfb
   rm -f "$dir/env"
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/win32/look_paint.h"
+
 namespace platform::win32 {
 namespace {
 
@@ -28,7 +30,12 @@ HICON IconFromPng(std::span<const unsigned char> png, int size) {
 }
 
 int SmallIconSize(HWND window) {
-  return GetSystemMetricsForDpi(SM_CXSMICON, GetDpiForWindow(window));
+  // Looked up at run time: a direct call would keep the program from loading before Windows 10
+  // 1607. Before it, the system's metric is already the one for the system's DPI.
+  using GetSystemMetricsForDpiFn = int(WINAPI*)(int, UINT);
+  static const auto forDpi = reinterpret_cast<GetSystemMetricsForDpiFn>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetSystemMetricsForDpi")));
+  return forDpi ? forDpi(SM_CXSMICON, look::DpiOf(window)) : GetSystemMetrics(SM_CXSMICON);
 }
 
 }  // namespace platform::win32

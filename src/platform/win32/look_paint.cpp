@@ -130,7 +130,12 @@ UINT DpiOf(HWND window) {
   static const auto getDpi = reinterpret_cast<GetDpiForWindowFn>(
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
   const UINT dpi = getDpi && window ? getDpi(window) : 0;
-  return dpi ? dpi : 96;
+  if (dpi) return dpi;
+  // Before Windows 10 1607 every window is shown at the system's DPI, the screen's.
+  HDC screen = GetDC(nullptr);
+  const int system = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  return system > 0 ? static_cast<UINT>(system) : 96;
 }
 
 void FillSolid(HDC dc, const RECT& rect, COLORREF colour) {

@@ -20,7 +20,8 @@ class Scale {
   UINT dpi_;
 };
 
-// The DPI that a window is shown at: GetDpiForWindow where the system has it, else 96.
+// The DPI that a window is shown at: GetDpiForWindow where the system has it (Windows 10 1607
+// on), else the system's.
 UINT DpiOf(HWND window);
 
 enum class Side { None, Left, Right };

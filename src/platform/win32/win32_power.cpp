@@ -5,15 +5,6 @@ namespace platform::win32 {
 // The structure of the version query, whose size field is 148.
 static_assert(sizeof(OSVERSIONINFOA) == 148);
 
-const PowerApi& SystemPowerApi() {
-  static const PowerApi api{
-      &::GetVersionExA,         &::GetCurrentProcess,     &::OpenProcessToken,
-      &::LookupPrivilegeValueA, &::AdjustTokenPrivileges, &::GetLastError,
-      &::CloseHandle,           &::ExitWindowsEx,         &::SetSystemPowerState,
-  };
-  return api;
-}
-
 bool Win32Power::IsNtFamily() const {
   OSVERSIONINFOA version{};
   version.dwOSVersionInfoSize = sizeof version;
