@@ -3,6 +3,11 @@
 # Benchmarks: built with the tests, run by hand (under Wine: tests/wine/wine_run.sh).
 add_executable(control_look_bench "${PROJECT_SOURCE_DIR}/bench/win32/control_look_bench.cpp")
 target_link_libraries(control_look_bench PRIVATE autoshutdown_win32)
+add_executable(player_bench "${PROJECT_SOURCE_DIR}/bench/win32/player_bench.cpp")
+target_link_libraries(player_bench PRIVATE autoshutdown_services autoshutdown_win32)
+target_include_directories(player_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+target_compile_definitions(player_bench PRIVATE
+  AUTOSHUTDOWN_FIXTURES="${PROJECT_SOURCE_DIR}/tests/services/fixtures")
 
 enable_testing()
 include(cmake/WineTests.cmake)
@@ -43,6 +48,18 @@ set_tests_properties(tray_xembed_test PROPERTIES TIMEOUT 60 FIXTURES_REQUIRED wi
                      RESOURCE_LOCK wine_pointer ENVIRONMENT AUTOSHUTDOWN_TRAY=xembed)
 autoshutdown_gtest(icon_image_test platform/win32/icon_image_test.cpp autoshutdown_win32
                    autoshutdown_resources)
+
+# The program's player as heard: the player slot, the MP3 stream and waveOut into the paced
+# device.
+autoshutdown_wine_sound_test(player_sound_test platform/win32/player_sound_test.cpp
+                             "{ type paced }" autoshutdown_services autoshutdown_win32)
+target_compile_definitions(player_sound_test PRIVATE
+  AUTOSHUTDOWN_FIXTURES="${PROJECT_SOURCE_DIR}/tests/services/fixtures")
+autoshutdown_wine_sound_test(player_no_device_test platform/win32/player_no_device_test.cpp
+                             "{ type hw card NoSuchCard }" autoshutdown_services autoshutdown_win32)
+target_compile_definitions(player_no_device_test PRIVATE
+  AUTOSHUTDOWN_FIXTURES="${PROJECT_SOURCE_DIR}/tests/services/fixtures")
+
 # The form layer and the program's windows over Win32.
 autoshutdown_gtest(win32_window_test platform/win32/win32_window_test.cpp autoshutdown_win32
                    autoshutdown_resources)

@@ -2,7 +2,8 @@
 # chooses it: tests/wine/prefix.reg), in the test process itself; an ALSA configuration of the
 # test's own makes "default" the paced device of the Linux tests (tests/platform/linux/
 # paced_pcm.c), built here for this machine, which takes samples at the pace of playback and
-# records them in PACED_PCM_CAPTURE/out_RATE_CHANNELS_16.raw.
+# records them in PACED_PCM_CAPTURE/out_RATE_CHANNELS_16.raw, with the starts and ends of its runs
+# in PACED_PCM_LOG and PACED_PCM_STOPS.
 find_program(AUTOSHUTDOWN_HOST_CC NAMES gcc cc REQUIRED
              DOC "This machine's C compiler, for the ALSA plugin that Wine's driver loads")
 set(paced_pcm_source "${PROJECT_SOURCE_DIR}/tests/platform/linux/paced_pcm.c")
@@ -25,7 +26,7 @@ function(autoshutdown_wine_sound_test name source default_device)
   autoshutdown_gtest(${name} ${source} ${ARGN})
   add_dependencies(${name} paced_pcm_host)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT
-    "ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:${folder}/asound.conf;PACED_PCM_CAPTURE=${folder}/capture")
+    "ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:${folder}/asound.conf;PACED_PCM_CAPTURE=${folder}/capture;PACED_PCM_LOG=${folder}/starts.log;PACED_PCM_STOPS=${folder}/stops.log")
 endfunction()
 
 autoshutdown_wine_sound_test(wave_output_test platform/win32/wave_output_test.cpp

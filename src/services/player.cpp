@@ -249,11 +249,6 @@ class PlayerSlot::Player {
     control_.join();
   }
 
-  void start() {
-    std::lock_guard lock(playbackMutex_);
-    newPlay();
-  }
-
   bool finished() const { return finished_; }
 
  private:
@@ -274,6 +269,13 @@ class PlayerSlot::Player {
   }
 
   void control(std::stop_token stop) {
+    // The first file starts here, not on the caller's thread: starting its workers is the dearest
+    // part of PlayMp3 where threads are slow to start (under Wine, a server round trip each).
+    {
+      std::lock_guard lock(playbackMutex_);
+      if (stop.stop_requested()) return;
+      newPlay();
+    }
     for (;;) {
       FileEnd end;
       {
@@ -343,7 +345,6 @@ void PlayerSlot::playMp3(int count, const std::vector<std::string>& paths) {
   if (list.empty()) return;
   player_ =
       std::make_unique<Player>(std::move(list), count < 0 ? 0 : count, files_, output_, turn_);
-  player_->start();
 }
 
 void PlayerSlot::stop() {

@@ -10,9 +10,10 @@
 //   before opening a device and gives it back only once that device is closed. The slot's end
 //   waits for the teardowns under way for a bounded time (a device call held by a hung server
 //   may take half a minute); one still under way then ends with the process.
-// - A player has a control thread of its own, which takes the end-of-file events in order and
-//   moves through the list and the passes; the file being played has two workers, one reading
-//   and decoding into a queue, one writing the queue to a freshly opened output device.
+// - A player has a control thread of its own, which starts the first file, takes the
+//   end-of-file events in order and moves through the list and the passes; the file being played
+//   has two workers, one reading and decoding into a queue, one writing the queue to a freshly
+//   opened output device.
 // - Player::playbackMutex_ guards the player's position, its passes, its state and the file
 //   playback it owns. The control thread holds it while it ends one file and starts the next;
 //   the teardown (on the reaper's thread) takes it to end the current file, so the two never

@@ -101,12 +101,13 @@ DWORD WINAPI CloseOnItsOwnThread(void* parameter) {
 class WaveDevice final : public AudioDevice {
  public:
   WaveDevice(const WaveOutApi& api, HWAVEOUT device, std::unique_ptr<Ring> ring, HANDLE stopEvent,
-             std::size_t frameBytes)
+             std::size_t frameBytes, std::size_t silenceSamples)
       : api_(api),
         device_(device),
         ring_(std::move(ring)),
         stopEvent_(stopEvent),
-        frameBytes_(frameBytes) {}
+        frameBytes_(frameBytes),
+        silenceSamples_(silenceSamples) {}
 
   // The reset, the unprepares and the close run on a thread of their own, waited for at most
   // kCloseWait; a driver that hangs in them keeps that thread and the ring, nothing else.
@@ -153,8 +154,11 @@ class WaveDevice final : public AudioDevice {
     if (failed_ || stop.stop_requested()) return false;
     ResetEvent(stopEvent_);
     const std::stop_callback wakeOnStop(stop, [this] { SetEvent(stopEvent_); });
-    // The last buffer goes out as far as it is filled, in whole frames.
+    // The sound ends in whole frames, then the silence that outlasts the system's early answer;
+    // the last buffer goes out as far as it is filled.
     filled_ -= filled_ % frameBytes_;
+    const std::vector<std::int16_t> silence(silenceSamples_, 0);
+    if (!write(silence, stop)) return false;
     if (filled_ > 0 && !submit()) return false;
     while (queued_ > 0) {
       if (stop.stop_requested() || !reclaimOldest()) return false;
@@ -216,9 +220,10 @@ class WaveDevice final : public AudioDevice {
   std::unique_ptr<Ring> ring_;
   const HANDLE stopEvent_;  // manual-reset, set when the caller's stop is requested
   const std::size_t frameBytes_;
-  std::size_t oldest_ = 0;  // the buffer queued first, while any is queued
-  std::size_t queued_ = 0;  // buffers prepared and written, heard or not
-  std::size_t filled_ = 0;  // bytes in the buffer after the queued ones
+  const std::size_t silenceSamples_;  // kDrainSilence
+  std::size_t oldest_ = 0;            // the buffer queued first, while any is queued
+  std::size_t queued_ = 0;            // buffers prepared and written, heard or not
+  std::size_t filled_ = 0;            // bytes in the buffer after the queued ones
   bool failed_ = false;
 };
 
@@ -254,7 +259,10 @@ std::unique_ptr<AudioDevice> WaveOutput::open(AudioFormat format) {
     CloseHandle(stopEvent);
     return nullptr;
   }
-  return std::make_unique<WaveDevice>(api_, device, std::move(ring), stopEvent, wave.nBlockAlign);
+  const auto silenceFrames = static_cast<std::size_t>(format.rate) *
+                             static_cast<std::size_t>(kDrainSilence.count()) / 1000;
+  return std::make_unique<WaveDevice>(api_, device, std::move(ring), stopEvent, wave.nBlockAlign,
+                                      silenceFrames * static_cast<std::size_t>(format.channels));
 }
 
 }  // namespace platform::win32

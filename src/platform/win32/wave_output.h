@@ -36,6 +36,12 @@ const WaveOutApi& SystemWaveOutApi();
 constexpr int kWaveBuffers = 8;
 constexpr std::chrono::milliseconds kWaveBufferTime{40};
 
+// A buffer comes back (WOM_DONE) once the system has taken it, a little before the last of it
+// has left the speaker: Wine's ALSA driver answers 7 to 40 ms early, Windows' audio engine by
+// its own buffer. Closing the device then would cut off the end of the sound, so a drain sends
+// kDrainSilence of silence after it: when that is back, the sound itself has been heard.
+constexpr std::chrono::milliseconds kDrainSilence{60};
+
 // Closing a device: while waveOutClose answers WAVERR_STILLPLAYING it is tried again after
 // kCloseRetryPause, at most kCloseAttempts times in all (about a second); then the device is
 // given up, its handle and buffers left to the system. The destructor waits for the closing at

@@ -5,7 +5,10 @@
  * If the environment names a file in PACED_PCM_LOG, the CLOCK_MONOTONIC time (in nanoseconds)
  * of every first transfer after a prepare or a resume is appended to it, one line each. If
  * PACED_PCM_CAPTURE names a folder, the samples taken are appended to out_RATE_CHANNELS_16.raw in
- * it, so a test hears what was played at the pace of playback.
+ * it, so a test hears what was played at the pace of playback. If PACED_PCM_STOPS names a file,
+ * the end of every run that took samples (a stop, or a prepare that starts over) appends one line
+ * to it: the CLOCK_MONOTONIC time in nanoseconds, the rate, the channels, then the frames heard
+ * and the frames taken in that run; what was taken beyond those heard was never heard.
  *
  * It can also break down like a device that is unplugged or fails:
  *     pcm.!default { type paced fail_after 20000 fail_error "ENODEV" gone_file "/path/gone" }
@@ -39,6 +42,7 @@ typedef struct {
   int fail_error;      /* negative errno */
   char* gone_file;     /* NULL: none */
   int broken;
+  int run_logged; /* the run's end is in PACED_PCM_STOPS */
 } paced_t;
 
 static int gone(const char* file) {
@@ -79,10 +83,25 @@ static int paced_start(snd_pcm_ioplug_t* io) {
   return 0;
 }
 
+/* The run ends with `frames` heard; once per run. */
+static void log_run_end(paced_t* p, uint64_t frames) {
+  const char* log = getenv("PACED_PCM_STOPS");
+  FILE* f;
+  if (p->run_logged || p->written == 0) return;
+  p->run_logged = 1;
+  if (!log || !*log) return;
+  f = fopen(log, "a");
+  if (!f) return;
+  fprintf(f, "%llu %u %u %llu %llu\n", (unsigned long long)now_ns(), p->io.rate, p->io.channels,
+          (unsigned long long)frames, (unsigned long long)p->written);
+  fclose(f);
+}
+
 static int paced_stop(snd_pcm_ioplug_t* io) {
   paced_t* p = io->private_data;
   struct itimerspec never = {{0, 0}, {0, 0}};
   p->consumed = heard(p);
+  log_run_end(p, p->consumed);
   p->started = 0;
   timerfd_settime(p->timer, 0, &never, NULL);
   return 0;
@@ -134,6 +153,8 @@ static snd_pcm_sframes_t paced_transfer(snd_pcm_ioplug_t* io, const snd_pcm_chan
 
 static int paced_prepare(snd_pcm_ioplug_t* io) {
   paced_t* p = io->private_data;
+  log_run_end(p, heard(p)); /* a running stream prepared again drops what it holds */
+  p->run_logged = 0;
   p->written = p->consumed = p->started = 0;
   p->logged = 0;
   return 0;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <iterator>
 #include <mutex>
 #include <span>
 #include <stop_token>
@@ -47,9 +48,21 @@ std::span<const std::int16_t> Part(const std::vector<std::int16_t>& samples, std
   return std::span(samples).subspan(from, std::min(count, samples.size() - from));
 }
 
+// The samples that are not silence. The tone never is, while Wine's driver feeds the device
+// silence of its own when it starts with little and whenever it runs dry on a busy machine.
+std::vector<std::int16_t> NotSilent(const std::vector<std::int16_t>& samples) {
+  std::vector<std::int16_t> sound;
+  std::copy_if(samples.begin(), samples.end(), std::back_inserter(sound),
+               [](std::int16_t sample) { return sample != 0; });
+  return sound;
+}
+
 class WaveOutputTest : public ::testing::Test {
  protected:
-  void SetUp() override { wave_sound::ForgetCaptures(); }
+  void SetUp() override {
+    wave_sound::ForgetCaptures();
+    wave_sound::ForgetStops();
+  }
 };
 
 // The tone is written in pieces the size of MP3 frames, the last one short, and drained.
@@ -67,7 +80,7 @@ class WaveOutputFormats : public WaveOutputTest,
 TEST_P(WaveOutputFormats, PlaysExactlyTheSamplesWrittenInTheStreamsFormatAtItsPace) {
   const AudioFormat format = GetParam();
   WaveOutput output(SystemWaveOutApi());
-  const auto device = output.open(format);
+  auto device = output.open(format);
   ASSERT_TRUE(device);
   // Long enough to go round the ring of buffers twice.
   const auto length = 700ms;
@@ -78,17 +91,17 @@ TEST_P(WaveOutputFormats, PlaysExactlyTheSamplesWrittenInTheStreamsFormatAtItsPa
 
   // Nothing was converted on the way: one recording, in the stream's rate and channels.
   EXPECT_EQ(wave_sound::Captures(), Calls{wave_sound::CaptureFile(format).filename().string()});
-  // When the drain returns, the device has taken every sample, exactly; after them Wine's driver
-  // may have fed it silence.
-  const auto heard = Captured(format);
-  ASSERT_GE(heard.size(), tone.size());
-  EXPECT_TRUE(std::equal(tone.begin(), tone.end(), heard.begin()));
-  EXPECT_TRUE(std::all_of(heard.begin() + static_cast<std::ptrdiff_t>(tone.size()), heard.end(),
-                          [](std::int16_t sample) { return sample == 0; }));
+  // When the drain returns, the device has taken every sample, exactly, with only silence around
+  // them: the drain's own after them, and Wine's driver's whenever it ran dry.
+  EXPECT_EQ(NotSilent(Captured(format)), tone);
   // And it has played them: the drain took as long as the tone lasts, less Wine's reckoning of
   // the device's position (about 10 ms early), since the device takes samples no faster than it
   // plays them.
   EXPECT_GE(drained, length - 40ms);
+  // Every one of them was heard before closing stopped the device.
+  device.reset();
+  ASSERT_TRUE(Await([&] { return wave_sound::RunsEnded(format); }));
+  EXPECT_EQ(wave_sound::UnheardSound(format), 0u) << wave_sound::StopsText();
 }
 
 INSTANTIATE_TEST_SUITE_P(MonoAndStereo, WaveOutputFormats, ::testing::Values(kMono22k, kStereo44k),
@@ -111,17 +124,18 @@ TEST_F(WaveOutputTest, AStopWakesAWriteAndClosingSilencesTheDeviceAtOnce) {
   writer.join();
   EXPECT_FALSE(written);
   device.reset();
-  const auto taken = Captured(kMono22k);
+  const std::size_t taken = CapturedSamples(kMono22k);
+  const auto sound = NotSilent(Captured(kMono22k));
   // Most of the tone never reached the device; what did is the start of it.
-  EXPECT_LT(taken.size(), tone.size() / 2);
-  EXPECT_TRUE(std::equal(taken.begin(), taken.end(), tone.begin()));
+  EXPECT_LT(sound.size(), tone.size() / 2);
+  EXPECT_TRUE(std::equal(sound.begin(), sound.end(), tone.begin()));
 
   // Time passes at the pace of playback on another device (recorded apart, being stereo): the
   // closed one has taken nothing more.
   const auto other = output.open(kStereo44k);
   ASSERT_TRUE(other);
   PlayAndDrain(*other, wave_sound::Tone(kStereo44k, 300ms), kStereo44k.channels);
-  EXPECT_EQ(CapturedSamples(kMono22k), taken.size());
+  EXPECT_EQ(CapturedSamples(kMono22k), taken);
 }
 
 // A table of waveOut entry points that records every call and passes it on to the real one,
@@ -298,14 +312,15 @@ TEST_F(RecordedWaveOutputTest, BuffersGoOutInOrderAndAreReusedInTheOrderQueued) 
   EXPECT_EQ(record_.Record(), expected);
 }
 
-// The drain sends the part of a buffer that is filled, and returns once every buffer is back.
-TEST_F(RecordedWaveOutputTest, ADrainSendsThePartlyFilledBufferAndWaitsForEveryBuffer) {
+// The drain sends the part of a buffer that is filled, followed by kDrainSilence of silence (60
+// ms: the half buffer and one more), and returns once every buffer is back.
+TEST_F(RecordedWaveOutputTest, ADrainSendsTheSoundThenSilenceAndWaitsForEveryBuffer) {
   auto device = output_.open(kMono22k);
   ASSERT_TRUE(device);
   const auto tone = wave_sound::Tone(kMono22k, 100ms);  // two buffers and a half
   EXPECT_TRUE(device->write(tone, {}));
   EXPECT_TRUE(device->drain({}));
-  EXPECT_GE(CapturedSamples(kMono22k), tone.size());
+  EXPECT_EQ(NotSilent(Captured(kMono22k)), tone);
   EXPECT_TRUE(device->write(Part(tone, 0, BufferSamples(kMono22k)), {}));
   device.reset();
 
@@ -315,14 +330,17 @@ TEST_F(RecordedWaveOutputTest, ADrainSendsThePartlyFilledBufferAndWaitsForEveryB
                        "Prepare(b1)",
                        "Write(b1, 1764 bytes)",
                        "Prepare(b2)",
-                       "Write(b2, 882 bytes)",
+                       "Write(b2, 1764 bytes)",
+                       "Prepare(b3)",
+                       "Write(b3, 1764 bytes)",
                        "Unprepare(b0)",
                        "Unprepare(b1)",
                        "Unprepare(b2)",
-                       "Prepare(b3)",
-                       "Write(b3, 1764 bytes)",
-                       "Reset",
                        "Unprepare(b3)",
+                       "Prepare(b4)",
+                       "Write(b4, 1764 bytes)",
+                       "Reset",
+                       "Unprepare(b4)",
                        "Close"};
   ASSERT_TRUE(AwaitCalls(expected.size()));
   EXPECT_EQ(record_.Record(), expected);
@@ -401,13 +419,14 @@ TEST_P(KeptBuffers, AStopWakesTheWaitAndItFails) {
   record_.keepBuffers = true;
   auto device = output_.open(kMono22k);
   ASSERT_TRUE(device);
-  // Draining: one buffer and a half, so the drain sends a buffer and waits. Writing: the ring
-  // and one buffer more, so the write waits for room.
+  // Draining: one buffer and a half, so the drain sends two buffers more (the sound's end with
+  // the silence after it) and waits. Writing: the ring and one buffer more, so the write waits
+  // for room.
   const auto tone = wave_sound::Tone(kMono22k, draining ? 60ms : 360ms);
   if (draining) {
     ASSERT_TRUE(device->write(tone, {}));
   }
-  const std::string waiting = draining ? "Write(b1, 882 bytes)" : "Write(b7, 1764 bytes)";
+  const std::string waiting = draining ? "Write(b2, 1764 bytes)" : "Write(b7, 1764 bytes)";
   std::stop_source stop;
   std::atomic<bool> result = true;
   std::thread user([&] {
