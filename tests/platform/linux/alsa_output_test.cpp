@@ -172,8 +172,8 @@ class AlsaOutputTest : public QObject {
     QFETCH(QString, capture);
     const std::string path = Fixture(file.toUtf8().constData());
     const auto expected = Pcm(path);
-    QVERIFY(IsFollowedBySilence(playCaptured(path, capture.toStdString(), expected.size()),
-                                expected));
+    QVERIFY(
+        IsFollowedBySilence(playCaptured(path, capture.toStdString(), expected.size()), expected));
   }
 
   void aLongPathWithChineseNamesAndSpacesPlays_data() {
@@ -189,8 +189,8 @@ class AlsaOutputTest : public QObject {
     fs::create_directories(fs::path(path).parent_path());
     fs::copy_file(Fixture("mpeg1_l3_44k_stereo.mp3"), path);
     const auto expected = Pcm(Fixture("mpeg1_l3_44k_stereo.mp3"));
-    QVERIFY(IsFollowedBySilence(playCaptured(path, "out_44100_2_16.raw", expected.size()),
-                                expected));
+    QVERIFY(
+        IsFollowedBySilence(playCaptured(path, "out_44100_2_16.raw", expected.size()), expected));
     fs::remove_all(deep);
   }
 
