@@ -13,11 +13,6 @@
 namespace platform::qt {
 namespace {
 
-using namespace std::chrono_literals;
-constexpr std::chrono::nanoseconds kGridStep = 50ms;  // 20 wake-ups a second
-constexpr std::chrono::nanoseconds kGridPhase = 1ms;  // after each multiple of the step
-constexpr std::chrono::nanoseconds kTolerance = 2ms;  // a timer this close to due ticks now
-
 std::unique_ptr<QtWindow> Take(std::vector<std::unique_ptr<QtWindow>>& from, QtWindow* window) {
   auto found = std::find_if(from.begin(), from.end(),
                             [window](const auto& held) { return held.get() == window; });
@@ -29,7 +24,7 @@ std::unique_ptr<QtWindow> Take(std::vector<std::unique_ptr<QtWindow>>& from, QtW
 
 }  // namespace
 
-QtWindowSystem::QtWindowSystem() : gridStep_(kGridStep) {
+QtWindowSystem::QtWindowSystem() : gridStep_(GridTicks::kStep) {
   qApp->installEventFilter(this);
   gridTimer_.setSingleShot(true);
   gridTimer_.setTimerType(Qt::PreciseTimer);
@@ -98,48 +93,27 @@ void QtWindowSystem::release(QtWindow* window) {
 }
 
 int QtWindowSystem::startTicks(int rank, int milliseconds, std::function<void()> tick) {
-  const int id = ++timerIds_;
-  ticks_[id] = std::move(tick);
-  grid_.start(id, rank, std::chrono::milliseconds(milliseconds), std::chrono::steady_clock::now());
+  const int id = ticks_.start(rank, milliseconds, std::move(tick));
   armGrid();
   return id;
 }
 
 void QtWindowSystem::stopTicks(int id) {
-  grid_.stop(id);
-  ticks_.erase(id);
+  ticks_.stop(id);
   armGrid();
 }
 
 void QtWindowSystem::armGrid() {
-  const auto earliest = grid_.earliest();
-  if (!earliest) {
+  const auto wait = ticks_.wait(wall_(), gridStep_);
+  if (wait) {
+    gridTimer_.start(*wait);
+  } else {
     gridTimer_.stop();
-    return;
   }
-  const auto monotonic = std::chrono::steady_clock::now();
-  // The wall clock is read afresh for every point: a step of it (daylight saving, a manual
-  // change) moves the grid with it at once, and the wait itself is timed by the steady clock.
-  const auto wall = wall_();
-  const auto wait = std::max(*earliest - monotonic, std::chrono::steady_clock::duration::zero());
-  const auto point =
-      NextGridPoint(wall + std::chrono::duration_cast<std::chrono::system_clock::duration>(wait) -
-                        std::chrono::duration_cast<std::chrono::system_clock::duration>(kTolerance),
-                    gridStep_, kGridPhase);
-  const auto delay = std::chrono::ceil<std::chrono::milliseconds>(point - wall);
-  gridTimer_.start(std::max(delay, std::chrono::milliseconds::zero()));
 }
 
 void QtWindowSystem::onGridPoint() {
-  const std::vector<TickGrid::Due> due = grid_.take(std::chrono::steady_clock::now(), kTolerance);
-  armGrid();  // before the handlers: a handler's modal box keeps the ticks coming
-  for (const TickGrid::Due& one : due) {
-    if (!grid_.current(one)) continue;
-    auto found = ticks_.find(one.id);
-    if (found == ticks_.end()) continue;
-    const std::function<void()> tick = found->second;  // the handler may stop its own timer
-    if (tick) tick();
-  }
+  ticks_.runDue([this] { armGrid(); });
 }
 
 void QtWindowSystem::windowPainted() {

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/tick_grid.h"
+#include "platform/grid_ticks.h"
 #include "platform/window_system.h"
 
 namespace platform::qt {
@@ -39,7 +39,7 @@ class QtWindowSystem final : public QObject, public platform::WindowSystem {
   // Returns the timer's id; its first tick comes one period later. Lower ranks tick first.
   int startTicks(int rank, int milliseconds, std::function<void()> tick);
   void stopTicks(int id);
-  int nextTimerRank() { return ++timerRanks_; }
+  int nextTimerRank() { return ticks_.nextRank(); }
   // A finer grid, for tests that walk a simulated day through the real timers.
   void setTickGridStep(std::chrono::nanoseconds step) { gridStep_ = step; }
   // The wall clock that the grid locks to, for tests that step it; the system's by default.
@@ -65,13 +65,10 @@ class QtWindowSystem final : public QObject, public platform::WindowSystem {
 
   void armGrid();
   void onGridPoint();
-  TickGrid grid_;
-  std::map<int, std::function<void()>> ticks_;
+  GridTicks ticks_;
   QTimer gridTimer_;
   std::chrono::nanoseconds gridStep_;
   WallClock wall_ = [] { return std::chrono::system_clock::now(); };
-  int timerIds_ = 0;
-  int timerRanks_ = 0;
 };
 
 }  // namespace platform::qt

@@ -9,11 +9,6 @@
 namespace platform::win32 {
 namespace {
 
-using namespace std::chrono_literals;
-constexpr std::chrono::nanoseconds kGridStep = 50ms;  // 20 wake-ups a second
-constexpr std::chrono::nanoseconds kGridPhase = 1ms;  // after each multiple of the step
-constexpr std::chrono::nanoseconds kTolerance = 2ms;  // a timer this close to due ticks now
-
 constexpr UINT_PTR kGridTimer = 1;
 constexpr UINT kReleaseMessage = WM_APP + 2;  // windows destroyed meanwhile are deleted
 constexpr const wchar_t* kHiddenClass = L"AutoShutdownTimers";
@@ -112,7 +107,7 @@ void Win32WindowSystem::pump() {
 
 bool Win32WindowSystem::preTranslate(MSG& message) {
   // A tick that is due goes first: the handler of a click sees the displays as of now.
-  if (IsInput(message.message) && gridDue()) {
+  if (IsInput(message.message) && ticks_.due()) {
     KillTimer(hidden_, kGridTimer);
     onGridPoint();
   }
@@ -174,54 +169,28 @@ void Win32WindowSystem::release(Win32Window* window) {
 }
 
 int Win32WindowSystem::startTicks(int rank, int milliseconds, std::function<void()> tick) {
-  const int id = ++timerIds_;
-  ticks_[id] = std::move(tick);
-  grid_.start(id, rank, std::chrono::milliseconds(milliseconds), std::chrono::steady_clock::now());
+  const int id = ticks_.start(rank, milliseconds, std::move(tick));
   armGrid();
   return id;
 }
 
 void Win32WindowSystem::stopTicks(int id) {
-  grid_.stop(id);
-  ticks_.erase(id);
+  ticks_.stop(id);
   armGrid();
 }
 
-bool Win32WindowSystem::gridDue() const {
-  const auto earliest = grid_.earliest();
-  return earliest && *earliest <= std::chrono::steady_clock::now() + kTolerance;
-}
-
 void Win32WindowSystem::armGrid() {
-  const auto earliest = grid_.earliest();
-  if (!earliest) {
+  const auto wait = ticks_.wait(std::chrono::system_clock::now());
+  if (!wait) {
     KillTimer(hidden_, kGridTimer);
     return;
   }
-  const auto monotonic = std::chrono::steady_clock::now();
-  // The wall clock is read afresh for every point: a step of it moves the grid with it at once;
-  // the wait itself is timed by the steady clock.
-  const auto wall = std::chrono::system_clock::now();
-  const auto wait = std::max(*earliest - monotonic, std::chrono::steady_clock::duration::zero());
-  const auto point =
-      NextGridPoint(wall + std::chrono::duration_cast<std::chrono::system_clock::duration>(wait) -
-                        std::chrono::duration_cast<std::chrono::system_clock::duration>(kTolerance),
-                    kGridStep, kGridPhase);
-  const auto delay = std::chrono::ceil<std::chrono::milliseconds>(point - wall);
   // SetTimer's shortest period is 10 ms; a shorter wait is taken as that.
-  SetTimer(hidden_, kGridTimer, static_cast<UINT>(std::max<long long>(delay.count(), 1)), nullptr);
+  SetTimer(hidden_, kGridTimer, static_cast<UINT>(std::max<long long>(wait->count(), 1)), nullptr);
 }
 
 void Win32WindowSystem::onGridPoint() {
-  const std::vector<TickGrid::Due> due = grid_.take(std::chrono::steady_clock::now(), kTolerance);
-  armGrid();  // before the handlers: a handler's modal box keeps the ticks coming
-  for (const TickGrid::Due& one : due) {
-    if (!grid_.current(one)) continue;
-    auto found = ticks_.find(one.id);
-    if (found == ticks_.end()) continue;
-    const std::function<void()> tick = found->second;  // the handler may stop its own timer
-    if (tick) tick();
-  }
+  ticks_.runDue([this] { armGrid(); });
 }
 
 }  // namespace platform::win32

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/tick_grid.h"
+#include "platform/grid_ticks.h"
 #include "platform/win32/open_file_dialog.h"
 #include "platform/win32/popup_menu.h"
 #include "platform/win32/tray_icon_host.h"
@@ -61,7 +61,7 @@ class Win32WindowSystem final : public platform::WindowSystem {
   // two milliseconds. Returns the timer's id; its first tick comes one period later.
   int startTicks(int rank, int milliseconds, std::function<void()> tick);
   void stopTicks(int id);
-  int nextTimerRank() { return ++timerRanks_; }
+  int nextTimerRank() { return ticks_.nextRank(); }
 
   // For Win32Window.
   std::vector<Win32Window*> ownedBy(const Win32Window* owner) const;
@@ -75,7 +75,6 @@ class Win32WindowSystem final : public platform::WindowSystem {
   static LRESULT CALLBACK HiddenProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void armGrid();
   void onGridPoint();
-  bool gridDue() const;
 
   ShellApis shell_;
   Win32CodePage codePage_;  // the tray tip's cut
@@ -86,10 +85,7 @@ class Win32WindowSystem final : public platform::WindowSystem {
   bool sessionEnded_ = false;
   bool running_ = false;
 
-  TickGrid grid_;
-  std::map<int, std::function<void()>> ticks_;
-  int timerIds_ = 0;
-  int timerRanks_ = 0;
+  GridTicks ticks_;
 };
 
 }  // namespace platform::win32
