@@ -78,9 +78,9 @@ set_tests_properties(program_test PROPERTIES FIXTURES_REQUIRED wine_session TIME
 # The test build of the program: the same program with a power recorder and a clock the tests can
 # shift, chosen by its own entry at link time; autoshutdown.exe has neither.
 add_executable(autoshutdown_test_build WIN32
-  "${PROJECT_SOURCE_DIR}/tests/wine/test_build/main.cpp"
-  "${PROJECT_SOURCE_DIR}/tests/wine/test_build/power_recorder.cpp"
-  "${PROJECT_SOURCE_DIR}/tests/wine/test_build/shifted_clock.cpp")
+  "${PROJECT_SOURCE_DIR}/tests/platform/win32/test_build/main.cpp"
+  "${PROJECT_SOURCE_DIR}/tests/platform/win32/test_build/power_recorder.cpp"
+  "${PROJECT_SOURCE_DIR}/tests/platform/win32/test_build/shifted_clock.cpp")
 target_link_libraries(autoshutdown_test_build PRIVATE autoshutdown_win32_program)
 autoshutdown_windows_resources(autoshutdown_test_build)
 # Which power entry points each executable imports, and that no trace of the test build's
@@ -96,7 +96,7 @@ file(WRITE "${e2e_folder}/asound.conf"
      "!@hooks [ ]\npcm_type.paced { lib \"${paced_pcm}\" }\npcm.!default { type paced }\n")
 add_test(NAME program_e2e_test
          COMMAND "${PROJECT_SOURCE_DIR}/tests/wine/with_trayer.sh" "${AUTOSHUTDOWN_WINE_SESSION}"
-                 "${PROJECT_SOURCE_DIR}/tests/wine/program_e2e_test.py"
+                 "${PROJECT_SOURCE_DIR}/tests/platform/win32/program_e2e_test.py"
                  "${AUTOSHUTDOWN_WINE_SESSION}" $<TARGET_FILE:autoshutdown_test_build>
                  $<TARGET_FILE:window_reader> "${PROJECT_SOURCE_DIR}/tests/services/fixtures")
 set_tests_properties(program_e2e_test PROPERTIES FIXTURES_REQUIRED wine_session TIMEOUT 180

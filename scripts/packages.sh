@@ -38,7 +38,7 @@ BENCH_PACKAGES="python3-xlib"
 # font standing for 宋体; this machine's C compiler and ALSA headers for the paced test device that
 # Wine's sound driver plays into; an XEmbed notification area (trayer) and xdotool to click the
 # icon Wine docks there and to drive the program from outside; Python for the test that drives the
-# program's test build (tests/wine/program_e2e_test.py).
+# program's test build (tests/platform/win32/program_e2e_test.py).
 WINDOWS_BUILD_PACKAGES="cmake make pkg-config g++-mingw-w64-x86-64-posix dpkg-dev googletest"
 WINDOWS_TEST_PACKAGES="wine wine64 xvfb openbox x11-utils fonts-arphic-uming gcc libasound2-dev
   trayer xdotool python3"

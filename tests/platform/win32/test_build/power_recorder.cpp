@@ -37,7 +37,7 @@ void Record(const char* format, ...) {
   ::SetLastError(lastError);
 }
 
-BOOL WINAPI GetVersionExA(OSVERSIONINFOA* version) {
+BOOL WINAPI RecordGetVersionExA(OSVERSIONINFOA* version) {
   Record("GetVersionExA(%lu)", version->dwOSVersionInfoSize);
   version->dwMajorVersion = 6;
   version->dwMinorVersion = 1;
@@ -46,27 +46,27 @@ BOOL WINAPI GetVersionExA(OSVERSIONINFOA* version) {
   return TRUE;
 }
 
-HANDLE WINAPI GetCurrentProcess() {
+HANDLE WINAPI RecordGetCurrentProcess() {
   Record("GetCurrentProcess()");
   return kProcess;
 }
 
-BOOL WINAPI OpenProcessToken(HANDLE process, DWORD access, HANDLE* token) {
+BOOL WINAPI RecordOpenProcessToken(HANDLE process, DWORD access, HANDLE* token) {
   Record("OpenProcessToken(%s,0x%lx)", process == kProcess ? "process" : "other", access);
   *token = kToken;
   return TRUE;
 }
 
-BOOL WINAPI LookupPrivilegeValueA(const char* system, const char* name, LUID* luid) {
+BOOL WINAPI RecordLookupPrivilegeValueA(const char* system, const char* name, LUID* luid) {
   Record("LookupPrivilegeValueA(%s,%s)", system ? system : "NULL", name);
   luid->LowPart = kShutdownPrivilege;
   luid->HighPart = 0;
   return TRUE;
 }
 
-BOOL WINAPI AdjustTokenPrivileges(HANDLE token, BOOL disableAll, TOKEN_PRIVILEGES* state,
-                                  DWORD bufferLength, TOKEN_PRIVILEGES* previous,
-                                  DWORD* returnLength) {
+BOOL WINAPI RecordAdjustTokenPrivileges(HANDLE token, BOOL disableAll, TOKEN_PRIVILEGES* state,
+                                        DWORD bufferLength, TOKEN_PRIVILEGES* previous,
+                                        DWORD* returnLength) {
   Record("AdjustTokenPrivileges(%s,%d,%lu:%lu/0x%lx,%lu,%s,%s)",
          token == kToken ? "token" : "other", disableAll, state->PrivilegeCount,
          state->Privileges[0].Luid.LowPart, state->Privileges[0].Attributes, bufferLength,
@@ -75,23 +75,23 @@ BOOL WINAPI AdjustTokenPrivileges(HANDLE token, BOOL disableAll, TOKEN_PRIVILEGE
   return TRUE;
 }
 
-DWORD WINAPI GetLastError() {
+DWORD WINAPI RecordGetLastError() {
   const DWORD error = ::GetLastError();
   Record("GetLastError()=%lu", error);
   return error;
 }
 
-BOOL WINAPI CloseHandle(HANDLE handle) {
+BOOL WINAPI RecordCloseHandle(HANDLE handle) {
   Record("CloseHandle(%s)", handle == kToken ? "token" : "other");
   return TRUE;
 }
 
-BOOL WINAPI ExitWindowsEx(UINT flags, DWORD reserved) {
+BOOL WINAPI RecordExitWindowsEx(UINT flags, DWORD reserved) {
   Record("ExitWindowsEx(0x%x,%lu)", flags, reserved);
   return TRUE;
 }
 
-BOOL WINAPI SetSystemPowerState(BOOL suspend, BOOL force) {
+BOOL WINAPI RecordSetSystemPowerState(BOOL suspend, BOOL force) {
   Record("SetSystemPowerState(%d,%d)", suspend, force);
   return TRUE;
 }
@@ -106,9 +106,9 @@ bool OpenPowerLog(const std::string& path) {
 
 const platform::win32::PowerApi& RecordingPowerApi() {
   static const platform::win32::PowerApi api{
-      &GetVersionExA,         &GetCurrentProcess,     &OpenProcessToken,
-      &LookupPrivilegeValueA, &AdjustTokenPrivileges, &GetLastError,
-      &CloseHandle,           &ExitWindowsEx,         &SetSystemPowerState,
+      &RecordGetVersionExA,         &RecordGetCurrentProcess,     &RecordOpenProcessToken,
+      &RecordLookupPrivilegeValueA, &RecordAdjustTokenPrivileges, &RecordGetLastError,
+      &RecordCloseHandle,           &RecordExitWindowsEx,         &RecordSetSystemPowerState,
   };
   return api;
 }
