@@ -86,7 +86,7 @@ autoshutdown_windows_resources(autoshutdown_test_build)
 # Which power entry points each executable imports, and that no trace of the test build's
 # recorder or clock is in autoshutdown.exe.
 add_test(NAME test_build_seam_test
-         COMMAND "${PROJECT_SOURCE_DIR}/tests/wine/test_build_seam_test.sh"
+         COMMAND "${PROJECT_SOURCE_DIR}/tests/platform/win32/test_build_seam_test.sh"
                  $<TARGET_FILE:autoshutdown> $<TARGET_FILE:autoshutdown_test_build>)
 # The test build driven from outside: a restart request in its second, the tray and its way out,
 # a chime and an alarm heard through the paced device and silenced by 关闭.
